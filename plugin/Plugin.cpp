@@ -1,6 +1,6 @@
 #include "Plugin.h"
 
-#include "CPresetSystemEditor.h"
+#include "Editor.h"
 #include "FactoryPrograms.h"
 
 #include <cstdio>
@@ -31,7 +31,8 @@ Plugin::Plugin(audioMasterCallback audioMaster)
     signalPath.warmUpMeter();
     loadFactoryPresets();
     // Lives as long as the effect; the effect base deletes it.
-    setEditor(new CPresetSystemEditor(this));
+    windowEditor = new Editor(this);
+    setEditor(windowEditor);
     suspend();
     resume();
     suspend();
@@ -56,6 +57,8 @@ void Plugin::setParameter(VstInt32 index, float value)
     default: break;
     }
     CPresetSystemEffect::setParameter(index, v);
+    if (windowEditor)
+        windowEditor->setParameter(index, v);
 }
 
 float Plugin::getParameter(VstInt32 index)

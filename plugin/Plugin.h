@@ -3,13 +3,16 @@
 
 #include "CPresetSystemEffect.h"
 #include "Kernels.h"
+#include "MeterSource.h"
 #include "ParameterModel.h"
 #include "SignalPath.h"
 #include "WorkingValues.h"
 
 #include <atomic>
 
-class Plugin : public CPresetSystemEffect {
+class Editor;
+
+class Plugin : public CPresetSystemEffect, public MeterSource {
 public:
     explicit Plugin(audioMasterCallback audioMaster);
     ~Plugin() override;
@@ -47,7 +50,7 @@ public:
     bool stereoInput() const { return stereoInputFlag.load(std::memory_order_relaxed); }
     bool stereoOutput() const { return stereoOutputFlag.load(std::memory_order_relaxed); }
     // Smoothed applied gain for the meter (1.0 = no reduction); written by the audio thread.
-    double meterGain() const { return signalPath.meter(); }
+    double meterGain() const override { return signalPath.meter(); }
     const dsp::SignalPath& signalState() const { return signalPath; }
 
 private:
@@ -58,6 +61,8 @@ private:
     void processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames);
     void clearEditorMeter();
     void refreshEditorMeter();
+
+    Editor* windowEditor = nullptr;  // owned by the effect base, like every editor
 
     std::atomic<float> parameters[kNumParams];
     dsp::WorkingValues working;

@@ -1,6 +1,8 @@
 // The effect's audio side: state transitions, and per block the channel choice and the kernel or Off copy.
 #include "Plugin.h"
 
+#include "Editor.h"
+
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 }
@@ -24,9 +26,17 @@ void Plugin::setSampleRate(float rate)
     setInitialDelay(0);
 }
 
-// The meter needle is reset through the editor once one exists; until then there is nothing to tell.
-void Plugin::clearEditorMeter() {}
-void Plugin::refreshEditorMeter() {}
+void Plugin::clearEditorMeter()
+{
+    if (windowEditor)
+        windowEditor->clearMeter();
+}
+
+void Plugin::refreshEditorMeter()
+{
+    if (windowEditor)
+        windowEditor->refreshMeter();
+}
 
 template <typename Sample>
 dsp::BlockChannels<Sample> Plugin::resolveChannels(Sample** inputs, Sample** outputs)

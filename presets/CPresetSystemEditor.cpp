@@ -1,5 +1,6 @@
 #include "CPresetSystemEditor.h"
 
+#include "CFrame.h"
 #include "CNewFileSelector.h"
 #include "CPresetSystemEffect.h"
 #include "LocalFiles.h"
@@ -61,7 +62,7 @@ int imageSize(bool preset)
 
 } // namespace
 
-CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect) : AEffEditor(effect)
+CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect) : AEffGUIEditor(effect)
 {
     readWorkingDirectory(currentDirectory, sizeof currentDirectory);
 }
@@ -79,16 +80,6 @@ CPresetSystemEffect* CPresetSystemEditor::presetEffect() const
 {
     // Null once the effect is being destroyed, since it deletes its editor last.
     return dynamic_cast<CPresetSystemEffect*>(effect);
-}
-
-void CPresetSystemEditor::setProgramNameDisplay(const char* /*name*/)
-{
-    // The name field and the program menu exist only while the window is open.
-}
-
-void CPresetSystemEditor::showBankInPanel()
-{
-    // The program menu and the name field exist only while the window is open.
 }
 
 void CPresetSystemEditor::applyProgramName(const char* name)
@@ -183,10 +174,13 @@ bool CPresetSystemEditor::chooseFile(bool preset, bool save, bool reversed, std:
     using qgui::CNewFileSelector;
     auto release = [](CNewFileSelector* s) { s->forget(); };
     std::unique_ptr<CNewFileSelector, decltype(release)> selector(
-        CNewFileSelector::create(nullptr, save ? CNewFileSelector::kSelectSaveFile : CNewFileSelector::kSelectFile),
+        CNewFileSelector::create(frame, save ? CNewFileSelector::kSelectSaveFile : CNewFileSelector::kSelectFile),
         release);
     if (!selector)
         return false;
+    // The dialog belongs to the editor window, when there is one.
+    if (frame)
+        selector->setOwnerWindow(frame->getSystemWindow());
     const char* noun = preset ? "preset" : "bank";
     std::string title = std::string(save ? "Save " : "Load ") + noun;
     if (reversed)

@@ -1,21 +1,57 @@
-// Editor side of the preset system: preset and bank images, files, the per-user stored defaults
-// and memories, and the recent paths. Everything here works without an open window; panel updates
-// that need one are skipped while there is none.
+// Editor side of the preset system: the panel along the bottom of the editor window (name
+// field, program menu, stepper, file, default and memory buttons), preset and bank images,
+// files, the per-user stored defaults and memories, and the recent paths. Everything but the
+// panel works without an open window; panel updates that need one are skipped while there is none.
 #pragma once
 
-#include "AEffEditor.h"
+#include "AEffGUIEditor.h"
+#include "CControl.h"
+#include "ProgramRecord.h"
 
+#include <atomic>
 #include <string>
 
 class CPresetSystemEffect;
+class CPSKickButton;
+class CPSRockerSwitch;
+class CSaveLoadButton;
+
+namespace qgui {
+class COptionMenu;
+class CTextEdit;
+}
+
+// Panel control tags (1006 to 1011 are unused).
+enum PresetPanelTag : int32_t {
+    kTagProgramName = 1000,
+    kTagProgramStep = 1001,
+    kTagLoadBank = 1002,
+    kTagSaveBank = 1003,
+    kTagLoadPreset = 1004,
+    kTagSavePreset = 1005,
+    kTagProgramMenu = 1012,
+    kTagDefaultBank = 1013,
+    kTagDefaultPreset = 1014,
+    kTagStoreMemoA = 1015,
+    kTagStoreMemoB = 1016,
+    kTagRecallMemoA = 1017,
+    kTagRecallMemoB = 1018,
+};
 
 constexpr int kPathTextSize = 257;  // 256 characters and a terminator
 
-class CPresetSystemEditor : public AEffEditor {
+class CPresetSystemEditor : public qgui::AEffGUIEditor, public qgui::CControlListener {
 public:
     explicit CPresetSystemEditor(AudioEffect* effect);
     // Writes the recent paths to the user store.
     ~CPresetSystemEditor() override;
+
+    // Builds the panel into the frame the derived editor made, and starts the 30 ms idle timer.
+    bool open(void* ptr) override;
+    // Stops the timer and forgets the panel controls (the frame frees them).
+    void close() override;
+    void idle() override;
+    void setParameter(VstInt32 index, float value) override;
 
     // Shows the name in the panel's name field and the menu's current entry.
     virtual void setProgramNameDisplay(const char* name);
@@ -47,12 +83,29 @@ public:
     // Renames the current program and shows the new name.
     void applyProgramName(const char* name);
 
+    // The panel's own tags; every other tag is left to the derived editor.
+    void valueChanged(qgui::CControl* control) override;
+
     const char* getCurrentDirectory() const { return currentDirectory; }
     const char* getCurrentBankFile() const { return currentBankFile; }
     const char* getCurrentPresetFile() const { return currentPresetFile; }
 
 protected:
     CPresetSystemEffect* presetEffect() const;
+
+    qgui::CTextEdit* nameField = nullptr;
+    CPSRockerSwitch* programStepper = nullptr;
+    CSaveLoadButton* loadBankButton = nullptr;
+    CSaveLoadButton* saveBankButton = nullptr;
+    CSaveLoadButton* loadPresetButton = nullptr;
+    CSaveLoadButton* savePresetButton = nullptr;
+    qgui::COptionMenu* programMenu = nullptr;
+    CPSKickButton* defaultBankButton = nullptr;
+    CPSKickButton* defaultPresetButton = nullptr;
+    CPSKickButton* storeMemoAButton = nullptr;
+    CPSKickButton* storeMemoBButton = nullptr;
+    CPSKickButton* recallMemoAButton = nullptr;
+    CPSKickButton* recallMemoBButton = nullptr;
 
     char currentDirectory[kPathTextSize] = {};
     char currentBankFile[kPathTextSize] = {};
@@ -70,4 +123,10 @@ private:
     bool chooseFile(bool preset, bool save, bool reversed, std::string& fileName);
     // Every menu title and the name field after a whole bank arrived (needs a window).
     void showBankInPanel();
+    void showProgramName(const char* name);
+    // A name given on another thread, shown at the next idle.
+    void applyPendingName();
+
+    std::atomic<char> pendingName[kProgramNameLength + 1] = {};
+    std::atomic<bool> namePending{false};
 };

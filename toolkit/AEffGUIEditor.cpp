@@ -26,11 +26,15 @@ bool AEffGUIEditor::getRect(ERect** out)
 bool AEffGUIEditor::open(void* ptr)
 {
     AEffEditor::open(ptr);
+    // Before any control exists, so that a value stored meanwhile on another thread is requested.
+    windowThread.store(std::this_thread::get_id());
+    windowOpen.store(true);
     return true;
 }
 
 void AEffGUIEditor::close()
 {
+    windowOpen.store(false);
     if (frame) {
         CFrame* closing = frame;
         frame = nullptr;
@@ -41,8 +45,14 @@ void AEffGUIEditor::close()
 
 void AEffGUIEditor::idle()
 {
-    if (frame)
-        frame->idle();
+    // A host may answer audioMasterIdle with another editor idle: run once, not recursively.
+    if (!frame || insideIdle)
+        return;
+    insideIdle = true;
+    frame->idle();
+    if (effect)
+        effect->masterIdle();
+    insideIdle = false;
 }
 
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode)

@@ -5,6 +5,9 @@
 #include "AEffEditor.h"
 #include "VSTGUIEditorInterface.h"
 
+#include <atomic>
+#include <thread>
+
 namespace qgui {
 
 class AEffGUIEditor : public AEffEditor, public VSTGUIEditorInterface {
@@ -17,7 +20,7 @@ public:
     bool open(void* ptr) override;
     // Closes the frame (which releases every view) and forgets the parent window.
     void close() override;
-    // Repaints what changed since the last idle.
+    // Repaints what changed since the last idle and gives the host idle time.
     void idle() override;
     bool onKeyDown(VstKeyCode& keyCode) override;
     bool onKeyUp(VstKeyCode& keyCode) override;
@@ -33,8 +36,18 @@ public:
     CFrame* getFrame() const override { return frame; }
 
 protected:
+    // Controls belong to the window's thread. Other threads (automation, suspend and resume on
+    // the host's threads) must not touch them: they leave requests that the next idle applies.
+    bool isWindowOpen() const { return windowOpen.load(); }
+    bool isWindowThread() const { return windowThread.load() == std::this_thread::get_id(); }
+
     ERect rect{};
     CFrame* frame = nullptr;
+
+private:
+    std::atomic<bool> windowOpen{false};
+    std::atomic<std::thread::id> windowThread{};
+    bool insideIdle = false;
 };
 
 } // namespace qgui

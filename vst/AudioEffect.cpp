@@ -111,6 +111,11 @@ VstInt32 AudioEffect::getMasterVersion()
     return version ? static_cast<VstInt32>(version) : 1;
 }
 
+void AudioEffect::masterIdle()
+{
+    callHost(audioMasterIdle);
+}
+
 bool AudioEffect::beginEdit(VstInt32 index)
 {
     return callHost(audioMasterBeginEdit, index) != 0;

@@ -41,6 +41,8 @@ public:
     virtual float getSampleRate() { return sampleRate; }
     virtual VstInt32 getBlockSize() { return blockSize; }
     virtual VstInt32 getMasterVersion();
+    // Gives the host idle time while the editor is open.
+    virtual void masterIdle();
     virtual bool beginEdit(VstInt32 index);
     virtual bool endEdit(VstInt32 index);
 

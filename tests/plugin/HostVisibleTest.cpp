@@ -122,7 +122,7 @@ TEST(HostVisible, NumericDispatcherAnswers)
         {effEditOpen, 0, 0, 0},
         {effEditKeyDown, 'a', 0, 0},
         {effEditKeyUp, 'a', 0, 0},
-        {effSetEditKnobMode, 0, 2, 0},
+        {effSetEditKnobMode, 0, 2, 1},
         {effGetMidiProgramName, 0, 0, 0},
         {effGetCurrentMidiProgram, 0, 0, -1},
         {effGetMidiProgramCategory, 0, 0, 0},

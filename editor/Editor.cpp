@@ -1,0 +1,280 @@
+#include "Editor.h"
+
+#include "AudioEffect.h"
+#include "CAbout.h"
+#include "CAnimKnob3.h"
+#include "CBitmap.h"
+#include "CHorizontalSwitch.h"
+#include "COldVuMeter2.h"
+#include "MeterSource.h"
+#include "MyFrame.h"
+#include "ParameterModel.h"
+
+#include <algorithm>
+
+using namespace qgui;
+
+// One strip image per display step of the knob's parameter.
+struct KnobPlace {
+    int32_t tag;
+    int bitmapId;
+    int frames;
+    CPoint origin;
+    float defaultValue;
+    double sensitivity;
+};
+
+namespace {
+constexpr int kBackgroundId = 12128;
+constexpr int kProcessSwitchId = 12129;
+constexpr int kMeterLitId = 12151;
+constexpr int kMeterOverlayId = 12152;
+constexpr int kMeterDimId = 12153;
+constexpr int kAboutId = 12200;
+
+constexpr int kSwitchPositions = 3;
+const CPoint kMeterOrigin(150, 66);
+const CPoint kMeterPivot(200, 155);
+constexpr float kNeedleInnerRadius = 3.0f;
+constexpr float kNeedleOuterRadius = 86.0f;
+const CPoint kSwitchOrigin(262, 46);
+const CRect kAboutZone(96, 22, 304, 46);
+const CPoint kVersionTextPosition(296, 70);
+
+// In the order they are built.
+const KnobPlace kTimePlace{kTime, 12173, 21, CPoint(28, 143), 0.5f, 0.5};
+const KnobPlace kCompressionPlace{kCompression, 12171, 41, CPoint(143, 143), 0.5f, 0.5};
+const KnobPlace kOutputPlace{kOutput, 12177, 61, CPoint(258, 143), 0.0f, 0.5};
+const KnobPlace kRatioPlace{kRatio, 12181, 7, CPoint(50, 50), 0.5f, 0.25};
+
+bool isKnobTag(int32_t tag)
+{
+    return tag == kRatio || tag == kTime || tag == kCompression || tag == kOutput;
+}
+} // namespace
+
+Editor::Editor(AudioEffect* effect) : CPresetSystemEditor(effect)
+{
+    backgroundBitmap = new CBitmap(kBackgroundId);
+    rect.left = 0;
+    rect.top = 0;
+    rect.right = static_cast<VstInt16>(backgroundBitmap->getWidth());
+    rect.bottom = static_cast<VstInt16>(backgroundBitmap->getHeight());
+}
+
+Editor::~Editor()
+{
+    // The window goes first: its views hold references to pictures and call back into us.
+    close();
+    if (backgroundBitmap)
+        backgroundBitmap->forget();
+}
+
+double Editor::meterGain() const
+{
+    const auto* source = dynamic_cast<const MeterSource*>(effect);
+    return source ? source->meterGain() : 1.0;
+}
+
+bool Editor::open(void* ptr)
+{
+    if (!backgroundBitmap || !backgroundBitmap->isLoaded() || !ptr)
+        return false;
+    // A host that opens again without closing gets one window, not two.
+    if (frame)
+        close();
+    AEffGUIEditor::open(ptr);
+
+    auto* myFrame = new MyFrame(CRect(rect.left, rect.top, rect.left + backgroundBitmap->getWidth(),
+                                      rect.top + backgroundBitmap->getHeight()),
+                                ptr, this);
+    if (!myFrame->isOpen()) {
+        // No window could be made (a parent that is already gone): nothing stays behind.
+        myFrame->close();
+        AEffGUIEditor::close();
+        return false;
+    }
+    frame = myFrame;
+    frame->setBackground(backgroundBitmap);
+    myFrame->setTakeFocusOnClick(false);
+    setKnobMode(kLinearMode);
+
+    CBitmap* dimFace = new CBitmap(kMeterDimId);
+    CBitmap* litFace = new CBitmap(kMeterLitId);
+    CBitmap* overlay = new CBitmap(kMeterOverlayId);
+    const CRect meterRect(kMeterOrigin.x, kMeterOrigin.y, kMeterOrigin.x + litFace->getWidth(),
+                          kMeterOrigin.y + litFace->getHeight());
+    meter = new COldVuMeter2(meterRect, this, kTagMeter, litFace, overlay, dimFace, kMeterPivot, kNeedleInnerRadius,
+                             kNeedleOuterRadius);
+    meter->setValue(1.0f);
+    frame->addView(meter);
+    dimFace->forget();
+    litFace->forget();
+    overlay->forget();
+    meter->setOn(effect->getParameter(kProcess) != 0.0f);
+
+    CBitmap* switchBitmap = new CBitmap(kProcessSwitchId);
+    const double positionHeight = switchBitmap->getHeight() / kSwitchPositions;
+    processSwitch = new CHorizontalSwitch(CRect(kSwitchOrigin.x, kSwitchOrigin.y,
+                                                kSwitchOrigin.x + switchBitmap->getWidth(),
+                                                kSwitchOrigin.y + positionHeight),
+                                          this, kProcess, kSwitchPositions, positionHeight, kSwitchPositions,
+                                          switchBitmap, CPoint());
+    processSwitch->setValue(1.0f - effect->getParameter(kProcess));
+    frame->addView(processSwitch);
+    switchBitmap->forget();
+
+    if (!buildKnob(timeKnob, kTimePlace) || !buildKnob(compressionKnob, kCompressionPlace)
+        || !buildKnob(outputKnob, kOutputPlace) || !buildKnob(ratioKnob, kRatioPlace))
+        return false;
+
+    CBitmap* aboutBitmap = new CBitmap(kAboutId);
+    aboutSplash = new CAbout(kAboutZone, this, kTagAbout, aboutBitmap,
+                             CRect(0, 0, aboutBitmap->getWidth(), aboutBitmap->getHeight()), CPoint(),
+                             kVersionTextPosition);
+    frame->addView(aboutSplash);
+    aboutBitmap->forget();
+
+    return CPresetSystemEditor::open(ptr);
+}
+
+bool Editor::buildKnob(CAnimKnob3*& knob, const KnobPlace& place)
+{
+    CBitmap* bitmap = new CBitmap(place.bitmapId);
+    if (!bitmap->isLoaded()) {
+        bitmap->forget();
+        return false;
+    }
+    const double frameHeight = bitmap->getHeight() / place.frames;
+    const CRect area(place.origin.x, place.origin.y, place.origin.x + bitmap->getWidth(), place.origin.y + frameHeight);
+    knob = new CAnimKnob3(area, this, place.tag, place.frames, frameHeight, bitmap, CPoint());
+    knob->setDefaultValue(place.defaultValue);
+    knob->setValue(effect->getParameter(place.tag));
+    knob->sensitivity = place.sensitivity;
+    frame->addView(knob);
+    bitmap->forget();
+    return true;
+}
+
+void Editor::close()
+{
+    CPresetSystemEditor::close();
+    processSwitch = nullptr;
+    ratioKnob = nullptr;
+    timeKnob = nullptr;
+    compressionKnob = nullptr;
+    outputKnob = nullptr;
+    meter = nullptr;
+    aboutSplash = nullptr;
+    AEffGUIEditor::close();
+    pendingParameters.store(0);
+    pendingMeter.store(static_cast<int>(MeterRequest::none));
+}
+
+void Editor::idle()
+{
+    if (!frame)
+        return;
+    applyPendingRequests();
+    CPresetSystemEditor::idle();
+    // The about screen covers the meter: leave the needle where it is.
+    if (!frame || (aboutSplash && aboutSplash->getValue() != 0.0f))
+        return;
+    const double reduction = std::clamp(1.0 - meterGain(), 0.0, 1.0);
+    if (meter)
+        meter->setValue(static_cast<float>(reduction));
+}
+
+void Editor::setParameter(VstInt32 index, float)
+{
+    if (index < 0 || index >= kNumParams || !isWindowOpen())
+        return;
+    if (!isWindowThread()) {
+        pendingParameters.fetch_or(1u << index);
+        return;
+    }
+    showParameter(index);
+}
+
+void Editor::showParameter(VstInt32 index)
+{
+    if (!frame)
+        return;
+    if (index == kProcess) {
+        const float process = effect->getParameter(kProcess);
+        if (processSwitch)
+            processSwitch->setValue(1.0f - process);
+        if (meter)
+            meter->setOn(process != 0.0f);
+    } else if (CAnimKnob3* knob = index == kRatio         ? ratioKnob
+                                  : index == kTime        ? timeKnob
+                                  : index == kCompression ? compressionKnob
+                                  : index == kOutput      ? outputKnob
+                                                          : nullptr) {
+        knob->setValue(effect->getParameter(index));
+    }
+    frame->setDirty();
+}
+
+void Editor::valueChanged(CControl* control)
+{
+    CPresetSystemEditor::valueChanged(control);
+    if (!control || !frame)
+        return;
+    const int32_t tag = control->getTag();
+    if (tag == kProcess) {
+        effect->setParameterAutomated(kProcess, 1.0f - control->getValue());
+        control->setDirty();
+        if (meter) {
+            meter->setOn(effect->getParameter(kProcess) != 0.0f);
+            meter->setDirty();
+        }
+    } else if (isKnobTag(tag)) {
+        const auto* knob = static_cast<const CAnimKnob3*>(control);
+        const int steps = knob->getNumSubPixmaps() - 1;
+        if (steps < 1)
+            return;
+        const float snapped = static_cast<float>(static_cast<int>(knob->getValue() * steps + 0.5f)) / steps;
+        effect->setParameterAutomated(tag, snapped);
+        control->setDirty();
+    }
+}
+
+void Editor::clearMeter()
+{
+    if (!isWindowOpen())
+        return;
+    if (isWindowThread())
+        applyMeterRequest(MeterRequest::clear);
+    else
+        pendingMeter.store(static_cast<int>(MeterRequest::clear));
+}
+
+void Editor::refreshMeter()
+{
+    if (!isWindowOpen())
+        return;
+    if (isWindowThread())
+        applyMeterRequest(MeterRequest::refresh);
+    else
+        pendingMeter.store(static_cast<int>(MeterRequest::refresh));
+}
+
+void Editor::applyMeterRequest(MeterRequest request)
+{
+    if (!meter)
+        return;
+    if (request == MeterRequest::clear)
+        meter->setValue(0.0f);
+    else if (request == MeterRequest::refresh)
+        meter->setValue(static_cast<float>(1.0 - meterGain()));
+}
+
+void Editor::applyPendingRequests()
+{
+    uint32_t parameters = pendingParameters.exchange(0);
+    for (VstInt32 index = 0; parameters != 0; ++index, parameters >>= 1)
+        if (parameters & 1u)
+            showParameter(index);
+    applyMeterRequest(static_cast<MeterRequest>(pendingMeter.exchange(static_cast<int>(MeterRequest::none))));
+}

@@ -1,0 +1,64 @@
+// The plug-in's window: background, Process switch, four knobs, the needle meter, the about hot
+// zone and the preset panel. Values flow both ways: the effect reports every stored parameter
+// here, and user gestures go back to the effect as automated parameter changes.
+#pragma once
+
+#include "CPresetSystemEditor.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CAbout;
+class CAnimKnob3;
+class COldVuMeter2;
+struct KnobPlace;
+
+namespace qgui {
+class CBitmap;
+class CHorizontalSwitch;
+}
+
+enum EditorTag : int32_t {
+    kTagAbout = 13,
+    kTagMeter = 14,
+};
+
+class Editor : public CPresetSystemEditor {
+public:
+    explicit Editor(AudioEffect* effect);
+    ~Editor() override;
+
+    bool open(void* ptr) override;
+    void close() override;
+    void idle() override;
+    // From the effect on any thread; controls move at once on the window's thread, else at the
+    // next idle.
+    void setParameter(VstInt32 index, float value) override;
+    void valueChanged(qgui::CControl* control) override;
+
+    // Suspend puts the needle at rest; resume shows the current gain reduction.
+    virtual void clearMeter();
+    virtual void refreshMeter();
+
+private:
+    enum class MeterRequest : int { none, clear, refresh };
+
+    bool buildKnob(CAnimKnob3*& knob, const KnobPlace& place);
+    void showParameter(VstInt32 index);
+    void applyMeterRequest(MeterRequest request);
+    void applyPendingRequests();
+    double meterGain() const;
+
+    qgui::CBitmap* backgroundBitmap = nullptr;
+    qgui::CHorizontalSwitch* processSwitch = nullptr;
+    CAnimKnob3* ratioKnob = nullptr;
+    CAnimKnob3* timeKnob = nullptr;
+    CAnimKnob3* compressionKnob = nullptr;
+    CAnimKnob3* outputKnob = nullptr;
+    COldVuMeter2* meter = nullptr;
+    CAbout* aboutSplash = nullptr;
+
+    // Requests from other threads: one bit per parameter index, and the last meter request.
+    std::atomic<uint32_t> pendingParameters{0};
+    std::atomic<int> pendingMeter{static_cast<int>(MeterRequest::none)};
+};

@@ -1,0 +1,549 @@
+// The editor window driven as a host drives it: opened through the dispatcher on the
+// window-free frame, with input events as the window back-end delivers them.
+#include "support/EditorHost.h"
+
+#include "CAbout.h"
+#include "CAnimKnob3.h"
+#include "CHorizontalSwitch.h"
+#include "CNewFileSelector.h"
+#include "COldVuMeter2.h"
+#include "COptionMenu.h"
+#include "MyFrame.h"
+#include "CPSKickButton.h"
+#include "CPSRockerSwitch.h"
+#include "CSaveLoadButton.h"
+#include "CTextEdit.h"
+#include "PresetTestSupport.h"
+#include "UserStore.h"
+#include "platform/Platform.h"
+#include "platform/PlatformHooks.h"
+#include "support/ToolkitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+using namespace qgui;
+using namespace editortest;
+
+namespace {
+
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedKnobMode = CFrame::getKnobMode();
+        ASSERT_TRUE(host.open());
+        hostRecord().take();
+    }
+    void TearDown() override { CFrame::setKnobMode(savedKnobMode); }
+
+    // Drags a knob from its centre by dy pixels (negative: up), one pixel per move.
+    void drag(int32_t tag, int dy)
+    {
+        const CRect r = host.control(tag)->getViewSize();
+        const double x = (r.left + r.right) / 2.0, y = (r.top + r.bottom) / 2.0;
+        host.press(x, y);
+        for (int step = 1; step <= std::abs(dy); ++step)
+            host.move(x, y + (dy < 0 ? -step : step), kLButton);
+        host.release(x, y + dy);
+    }
+    // The vertical source offset of the first picture the view draws, in images.
+    static double imageShown(CView& view, double imageHeight)
+    {
+        qgtest::RecordingDrawContext context;
+        view.draw(context);
+        return context.calls.empty() ? -1.0 : context.calls.front().offset.y / imageHeight;
+    }
+
+    presettest::IsolatedUserStore store;
+    EditorHost host;
+    int32_t savedKnobMode = 0;
+};
+
+TEST_F(EditorWindowTest, OpensTheWholeLayoutInOrder)
+{
+    ERect* rect = nullptr;
+    ASSERT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->left, 0);
+    EXPECT_EQ(rect->bottom, 309);
+    EXPECT_EQ(rect->right, 400);
+    EXPECT_EQ(host.frame()->getViewSize(), CRect(0, 0, 400, 309));
+    EXPECT_TRUE(host.frame()->isTypeOf("MyFrame"));
+    EXPECT_FALSE(static_cast<MyFrame*>(host.frame())->getTakeFocusOnClick());
+    EXPECT_EQ(CFrame::getKnobMode(), kLinearMode);
+    EXPECT_TRUE(host.frame()->getPlatformFrame()->isTimerRunning());
+
+    struct Place {
+        int32_t tag;
+        CRect rect;
+    };
+    // The editor's own controls first, then the panel's, in the order they are added.
+    const Place expected[] = {
+        {14, {150, 66, 250, 109}},        {0, {262, 46, 368, 124}},         {4, {28, 143, 142, 257}},
+        {5, {143, 143, 257, 257}},        {6, {258, 143, 372, 257}},        {2, {50, 50, 120, 120}},
+        {13, {96, 22, 304, 46}},          {1000, {138, 284.5, 252, 299.5}}, {1012, {256, 286, 268, 298}},
+        {1001, {270, 285, 300, 298}},     {1002, {119, 293, 131, 307}},     {1003, {55, 293, 67, 307}},
+        {1013, {74, 295, 114, 305}},      {1004, {119, 278, 131, 292}},     {1005, {55, 278, 67, 292}},
+        {1014, {70, 280, 118, 290}},      {1017, {327, 278, 339, 292}},     {1015, {302, 278, 314, 292}},
+        {1018, {327, 293, 339, 307}},     {1016, {302, 293, 314, 307}},
+    };
+    ASSERT_EQ(host.frame()->getNbViews(), static_cast<int>(std::size(expected)));
+    for (int i = 0; i < host.frame()->getNbViews(); ++i) {
+        auto* control = dynamic_cast<CControl*>(host.frame()->getView(i));
+        ASSERT_NE(control, nullptr) << "view " << i;
+        EXPECT_EQ(control->getTag(), expected[i].tag) << "view " << i;
+        EXPECT_EQ(control->getViewSize(), expected[i].rect) << "tag " << expected[i].tag;
+    }
+    EXPECT_EQ(host.controlAs<CAnimKnob3>(4)->getNumSubPixmaps(), 21);
+    EXPECT_EQ(host.controlAs<CAnimKnob3>(5)->getNumSubPixmaps(), 41);
+    EXPECT_EQ(host.controlAs<CAnimKnob3>(6)->getNumSubPixmaps(), 61);
+    EXPECT_EQ(host.controlAs<CAnimKnob3>(2)->getNumSubPixmaps(), 7);
+    EXPECT_EQ(host.controlAs<CAnimKnob3>(6)->getDefaultValue(), 0.0f);
+    EXPECT_EQ(host.controlAs<CAnimKnob3>(2)->sensitivity, 0.25);
+    EXPECT_EQ(host.controlAs<CTextEdit>(1000)->getText(), host.programName());
+    auto* menu = host.controlAs<COptionMenu>(1012);
+    EXPECT_EQ(menu->getNbEntries(), 33);
+    EXPECT_EQ(menu->getNbItemsPerColumn(), 16);
+    EXPECT_EQ(menu->getCurrentIndex(), 0);
+    for (VstInt32 tag : {0, 2, 4, 5, 6})
+        EXPECT_EQ(host.control(tag)->getValue(), tag == 0 ? 1.0f - host.getParameter(0) : host.getParameter(tag));
+}
+
+TEST_F(EditorWindowTest, HostMisuseIsAnsweredSafely)
+{
+    int parent = 0;
+    // A second open without a close replaces the window.
+    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, &parent), 1);
+    EXPECT_EQ(host.frame()->getNbViews(), 20);
+    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 0) << "no parent window";
+    host.close();
+    EXPECT_EQ(host.frame(), nullptr);
+    // Everything while closed: nothing happens, nothing fails.
+    host.close();
+    host.idle();
+    EXPECT_EQ(host.dispatch(effEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
+    EXPECT_EQ(host.dispatch(effEditKeyUp, 'a', 0, nullptr, 0.0f), 0);
+    EXPECT_EQ(host.dispatch(effSetEditKnobMode, 0, kCircularMode), 1);
+    host.setParameter(kTime, 0.25f);
+    host.dispatch(effMainsChanged, 0, 0);
+    host.dispatch(effMainsChanged, 0, 1);
+    // The next open sets the knobs to linear drags again and shows the current values.
+    ASSERT_TRUE(host.open());
+    EXPECT_EQ(CFrame::getKnobMode(), kLinearMode);
+    EXPECT_EQ(host.control(kTime)->getValue(), 0.25f);
+}
+
+TEST_F(EditorWindowTest, ProcessSwitchThirdsAndControlClick)
+{
+    struct Case {
+        double x;
+        int32_t buttons;
+        float startValue;
+        float sent;
+    };
+    const Case cases[] = {
+        {270, kLButton, 0.0f, 1.0f},            // left third: Valve
+        {315, kLButton, 0.0f, 0.5f},            // middle: Clear
+        {360, kLButton, 1.0f, 0.0f},            // right third: Off
+        {360, kLButton | kControl, 1.0f, 0.5f}, // the switch's default position
+    };
+    for (const Case& c : cases) {
+        host.setParameter(kProcess, c.startValue);
+        hostRecord().take();
+        host.click(c.x, 80, c.buttons);
+        EXPECT_EQ(host.getParameter(kProcess), c.sent) << "x " << c.x;
+        const std::vector<HostCall> expected = {
+            {audioMasterBeginEdit, 0, 0.0f}, {audioMasterAutomate, 0, c.sent}, {audioMasterEndEdit, 0, 0.0f}};
+        EXPECT_EQ(hostRecord().take(), expected) << "x " << c.x;
+        EXPECT_EQ(host.control(kProcess)->getValue(), 1.0f - c.sent);
+        EXPECT_EQ(host.controlAs<COldVuMeter2>(14)->getOn(), c.sent != 0.0f);
+    }
+}
+
+TEST_F(EditorWindowTest, HostValueJustAboveZeroLightsTheMeterWhileShownAsOff)
+{
+    host.setParameter(kProcess, 0.1f);
+    char display[64] = {};
+    host.dispatch(effGetParamDisplay, kProcess, 0, display);
+    EXPECT_STREQ(display, "Off");
+    EXPECT_TRUE(host.controlAs<COldVuMeter2>(14)->getOn());
+    auto* processSwitch = host.controlAs<CHorizontalSwitch>(0);
+    EXPECT_FLOAT_EQ(processSwitch->getValue(), 0.9f);
+    EXPECT_EQ(imageShown(*processSwitch, 78.0), 2.0) << "the right position, the nearest one";
+    host.setParameter(kProcess, 0.0f);
+    EXPECT_FALSE(host.controlAs<COldVuMeter2>(14)->getOn());
+}
+
+TEST_F(EditorWindowTest, KnobsSendOnlyTheirSteps)
+{
+    // Time: 250 px for the whole range; from 0.5 a drag of 5 px up reaches 0.52.
+    host.setParameter(kTime, 0.5f);
+    hostRecord().take();
+    drag(kTime, -5);
+    std::vector<float> sent = hostRecord().automatedValues(kTime);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), 0.5f);
+    EXPECT_EQ(host.getParameter(kTime), 0.5f);
+
+    // Ratio: 125 px for the whole range, dragged over all of it in single pixels.
+    host.setParameter(kRatio, 0.0f);
+    hostRecord().take();
+    auto* ratio = host.controlAs<CAnimKnob3>(kRatio);
+    const CRect r = ratio->getViewSize();
+    const double x = (r.left + r.right) / 2.0, y = (r.top + r.bottom) / 2.0;
+    host.press(x, y);
+    std::vector<float> values;
+    for (int step = 1; step <= 140; ++step) {
+        host.move(x, y - step, kLButton);
+        for (float v : hostRecord().automatedValues(kRatio)) {
+            values.push_back(v);
+            const float steps = v * 6.0f;
+            EXPECT_EQ(steps, std::round(steps)) << "sent " << v;
+        }
+        // The knob rests on the sent value and shows its image.
+        EXPECT_EQ(ratio->getValue(), host.getParameter(kRatio));
+        EXPECT_EQ(imageShown(*ratio, 70.0), std::round(host.getParameter(kRatio) * 6.0f));
+    }
+    host.release(x, y - 140);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), 1.0f);
+    EXPECT_EQ(hostRecord().take().size(), 1u) << "the end of the gesture";
+}
+
+TEST_F(EditorWindowTest, GestureReachesTheHostAsBeginAutomateEnd)
+{
+    host.setParameter(kOutput, 0.0f);
+    hostRecord().take();
+    drag(kOutput, -25);  // 250 px for 60 steps: 25 px is 6 steps
+    const std::vector<HostCall> calls = hostRecord().take();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front(), (HostCall{audioMasterBeginEdit, kOutput, 0.0f}));
+    EXPECT_EQ(calls.back(), (HostCall{audioMasterEndEdit, kOutput, 0.0f}));
+    for (size_t i = 1; i + 1 < calls.size(); ++i)
+        EXPECT_EQ(calls[i].opcode, audioMasterAutomate);
+    EXPECT_EQ(calls[calls.size() - 2].opt, 0.1f);
+}
+
+TEST_F(EditorWindowTest, IdleMovesTheNeedleUnlessTheAboutScreenShows)
+{
+    auto* meter = host.controlAs<COldVuMeter2>(14);
+    EXPECT_EQ(meter->getValue(), 1.0f) << "the opening position";
+    host.idle();
+    EXPECT_EQ(meter->getValue(), 0.0f) << "suspended: no gain reduction";
+
+    host.processLoud(44100);
+    const double reduction = 1.0 - host.plugin().meterGain();
+    ASSERT_GT(reduction, 0.05);
+    // The window's own timer drives the same idle.
+    host.frame()->platformOnTimer();
+    EXPECT_FLOAT_EQ(meter->getValue(), static_cast<float>(reduction));
+
+    host.click(200, 30);  // the title opens the about screen
+    ASSERT_EQ(host.control(13)->getValue(), 1.0f);
+    const float held = meter->getValue();
+    host.dispatch(effMainsChanged, 0, 0);
+    EXPECT_EQ(meter->getValue(), 0.0f) << "suspend puts the needle to rest at once";
+    host.dispatch(effMainsChanged, 0, 1);
+    host.processLoud(4410);
+    meter->setValue(held);
+    host.idle();
+    host.idle();
+    EXPECT_EQ(meter->getValue(), held) << "idles leave the meter alone behind the about screen";
+
+    host.click(200, 150);  // a click on the picture closes it
+    EXPECT_EQ(host.control(13)->getValue(), 0.0f);
+    host.idle();
+    EXPECT_FLOAT_EQ(meter->getValue(), static_cast<float>(1.0 - host.plugin().meterGain()));
+}
+
+TEST_F(EditorWindowTest, SuspendAndResumeResetAndRefreshTheNeedle)
+{
+    host.processLoud(44100);
+    auto* meter = host.controlAs<COldVuMeter2>(14);
+    host.idle();
+    ASSERT_GT(meter->getValue(), 0.05f);
+    host.dispatch(effMainsChanged, 0, 0);
+    EXPECT_EQ(meter->getValue(), 0.0f);
+    host.dispatch(effMainsChanged, 0, 1);
+    EXPECT_FLOAT_EQ(meter->getValue(), static_cast<float>(1.0 - host.plugin().meterGain()));
+}
+
+TEST_F(EditorWindowTest, StepperStopsAtBothEndsAndKeepsItsSideWhilePressed)
+{
+    auto* stepper = host.controlAs<CPSRockerSwitch>(1001);
+    auto* menu = host.controlAs<COptionMenu>(1012);
+    const double left = 277, right = 293, middle = 285;
+
+    struct Case {
+        int from;
+        double x;
+        int to;
+    };
+    for (const Case& c : {Case{32, right, 32}, Case{0, left, 0}, Case{5, middle, 6}, Case{5, left, 4}}) {
+        host.plugin().selectProgram(c.from);
+        host.setParameter(kTime, 0.123f);  // an edit the selection must overwrite
+        hostRecord().take();
+        host.click(c.x, 290);
+        EXPECT_EQ(host.plugin().currentProgramIndex(), c.to);
+        EXPECT_EQ(host.getParameter(kTime), host.plugin().programRecord(c.to).values[kTime]);
+        EXPECT_EQ(menu->getCurrentIndex(), c.to);
+        char name[kProgramNameLength + 1];
+        readProgramName(host.plugin().programRecord(c.to), name);
+        EXPECT_EQ(host.controlAs<CTextEdit>(1000)->getText(), name);
+        EXPECT_EQ(host.programName(), name) << "renamed with its own name";
+        int displays = 0;
+        for (const HostCall& call : hostRecord().take())
+            displays += call.opcode == audioMasterUpdateDisplay;
+        EXPECT_EQ(displays, 2) << "after the selection and after the rename";
+    }
+
+    // Hover, press and release images: rest, hover left, hover right, pressed left, pressed right.
+    host.move(400 - 1, 1);
+    EXPECT_EQ(imageShown(*stepper, 14.0), 0.0);
+    host.move(left, 290);
+    EXPECT_EQ(imageShown(*stepper, 14.0), 1.0);
+    host.move(right, 290);
+    EXPECT_EQ(imageShown(*stepper, 14.0), 2.0);
+    host.move(left, 290);
+    host.press(left, 290);
+    EXPECT_EQ(imageShown(*stepper, 14.0), 3.0);
+    host.move(right, 290, kLButton);  // across the middle while held: no change
+    EXPECT_EQ(stepper->getValue(), -1.0f);
+    EXPECT_EQ(imageShown(*stepper, 14.0), 3.0);
+    host.release(right, 290);
+    EXPECT_EQ(stepper->getValue(), 0.0f);
+    EXPECT_EQ(imageShown(*stepper, 14.0), 1.0) << "the side where the press began";
+    host.move(right, 291);
+    EXPECT_EQ(imageShown(*stepper, 14.0), 2.0);
+    host.press(right, 291);
+    EXPECT_EQ(imageShown(*stepper, 14.0), 4.0);
+    host.release(right, 291);
+}
+
+bool storedValueExists(const char* name, size_t size)
+{
+    std::vector<unsigned char> bytes(size, 0);
+    UserStoreKey key(UserStoreKey::Access::query);
+    key.queryBinary(name, bytes.data(), bytes.size());
+    return std::any_of(bytes.begin(), bytes.end(), [](unsigned char b) { return b != 0; });
+}
+
+TEST_F(EditorWindowTest, DefaultButtonsWantDoubleClicksAndControlClears)
+{
+    struct Button {
+        double x, y;
+        const char* value;
+        size_t size;
+    };
+    for (const Button& b : {Button{94, 300, "DefaultBank", 2381}, Button{94, 285, "DefaultPreset", 77}}) {
+        host.click(b.x, b.y);
+        EXPECT_FALSE(storedValueExists(b.value, b.size)) << b.value << ": a single click does nothing";
+        host.click(b.x, b.y, kLButton | kDoubleClick);
+        EXPECT_TRUE(storedValueExists(b.value, b.size)) << b.value << ": a double-click stores";
+        host.click(b.x, b.y, kLButton | kControl);
+        EXPECT_TRUE(storedValueExists(b.value, b.size)) << b.value << ": Ctrl+click is no double-click";
+        host.click(b.x, b.y, kLButton | kControl | kDoubleClick);
+        EXPECT_FALSE(storedValueExists(b.value, b.size)) << b.value << ": Ctrl+double-click deletes";
+    }
+    auto* button = host.controlAs<CPSKickButton>(1014);
+    host.move(94, 285);
+    EXPECT_EQ(imageShown(*button, 10.0), 1.0) << "hover";
+    host.press(94, 285, kLButton | kDoubleClick);
+    EXPECT_EQ(imageShown(*button, 10.0), 2.0) << "pressed";
+    host.release(94, 285);
+    EXPECT_EQ(imageShown(*button, 10.0), 1.0);
+    host.move(1, 1);
+    EXPECT_EQ(imageShown(*button, 10.0), 0.0);
+}
+
+TEST_F(EditorWindowTest, FileButtonsOpenTheirDialogs)
+{
+    std::vector<std::string> titles;
+    CNewFileSelector::setTestAnswer([&](const CNewFileSelector& selector) -> std::optional<std::string> {
+        titles.push_back(selector.getTitle());
+        return std::nullopt;
+    });
+    struct Case {
+        double x, y;
+        int32_t buttons;
+        const char* title;
+    };
+    const Case cases[] = {
+        {125, 285, kRButton, "Load preset (endian-reversed)"},
+        {125, 285, kRButton | kShift, "Load preset"},
+        {125, 285, kLButton, "Load preset"},
+        {125, 300, kRButton, "Load bank (endian-reversed)"},
+        {125, 300, kLButton | kShift, "Load bank"},
+        {61, 285, kRButton, "Save preset"},
+        {61, 300, kLButton, "Save bank"},
+    };
+    for (const Case& c : cases) {
+        titles.clear();
+        host.click(c.x, c.y, c.buttons);
+        EXPECT_EQ(titles, std::vector<std::string>{c.title}) << c.x << ", " << c.y << " buttons " << c.buttons;
+    }
+    CNewFileSelector::setTestAnswer(nullptr);
+}
+
+TEST_F(EditorWindowTest, MemoryButtonsActOnSingleClicks)
+{
+    host.setParameter(kCompression, 0.75f);
+    host.click(308, 285);  // store A
+    host.setParameter(kCompression, 0.25f);
+    host.click(308, 300);  // store B
+    host.setParameter(kCompression, 0.5f);
+    host.click(333, 285);  // recall A
+    EXPECT_EQ(host.getParameter(kCompression), 0.75f);
+    EXPECT_EQ(host.control(kCompression)->getValue(), 0.75f);
+    host.click(333, 300);  // recall B
+    EXPECT_EQ(host.getParameter(kCompression), 0.25f);
+}
+
+TEST_F(EditorWindowTest, TypedNameKeepsItsFirst24Characters)
+{
+    const std::string typed = "A thirty character long name!!";
+    ASSERT_EQ(typed.size(), 30u);
+    auto previous = platform::setTextEditHook([&](const TextEditRequest&) { return std::optional<std::string>(typed); });
+    hostRecord().take();
+    host.click(195, 292);
+    platform::setTextEditHook(std::move(previous));
+    const std::string stored = typed.substr(0, 24);
+    EXPECT_EQ(host.programName(), stored);
+    EXPECT_EQ(host.controlAs<CTextEdit>(1000)->getText(), stored);
+    EXPECT_EQ(host.controlAs<COptionMenu>(1012)->getCurrent()->getTitle(), stored);
+    char indexed[64] = {};
+    host.dispatch(effGetProgramNameIndexed, 0, 0, indexed);
+    EXPECT_EQ(std::string(indexed), stored);
+}
+
+TEST_F(EditorWindowTest, MenuEntrySevenSelectsProgramSeven)
+{
+    std::optional<PopupMenuRequest> shown;
+    auto previous = platform::setPopupMenuHook([&](const PopupMenuRequest& request) {
+        shown = request;
+        return 7;
+    });
+    hostRecord().take();
+    host.click(262, 292);
+    platform::setPopupMenuHook(std::move(previous));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->entries.size(), 33u);
+    EXPECT_EQ(shown->entriesPerColumn, 16);
+    EXPECT_EQ(shown->entries[7].title, "CompressHeavy2");
+    EXPECT_EQ(host.plugin().currentProgramIndex(), 7);
+    EXPECT_EQ(host.controlAs<CTextEdit>(1000)->getText(), "CompressHeavy2");
+    for (VstInt32 index : {kProcess, kRatio, kTime, kCompression, kOutput})
+        EXPECT_EQ(host.getParameter(index), host.plugin().programRecord(7).values[index]);
+    bool refreshed = false;
+    for (const HostCall& call : hostRecord().take())
+        refreshed = refreshed || call.opcode == audioMasterUpdateDisplay;
+    EXPECT_TRUE(refreshed);
+}
+
+TEST_F(EditorWindowTest, HostChunkChangesKnobsButNamesOnlyAtTheNextOpen)
+{
+    // A bank from another instance: renamed programs, other values.
+    std::vector<unsigned char> chunk;
+    {
+        EditorHost other;
+        other.plugin().selectProgram(0);
+        other.setParameter(kCompression, 0.9f);
+        char renamed[] = "Loaded from host";
+        other.dispatch(effSetProgramName, 0, 0, renamed);
+        void* data = nullptr;
+        const VstIntPtr size = other.dispatch(effGetChunk, 0, 0, &data);
+        chunk.assign(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    }
+    const std::string shownBefore = host.controlAs<CTextEdit>(1000)->getText();
+    ASSERT_EQ(host.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()), 0);
+    host.idle();
+    EXPECT_EQ(host.control(kCompression)->getValue(), 0.9f);
+    EXPECT_EQ(host.controlAs<CTextEdit>(1000)->getText(), shownBefore);
+    EXPECT_EQ(host.controlAs<COptionMenu>(1012)->getEntry(0)->getTitle(), shownBefore);
+    host.close();
+    ASSERT_TRUE(host.open());
+    EXPECT_EQ(host.controlAs<CTextEdit>(1000)->getText(), "Loaded from host");
+    EXPECT_EQ(host.controlAs<COptionMenu>(1012)->getEntry(0)->getTitle(), "Loaded from host");
+}
+
+TEST_F(EditorWindowTest, ValuesFromOtherThreadsShowAtTheNextIdle)
+{
+    host.idle();
+    std::thread automation([&] {
+        host.setParameter(kTime, 0.75f);
+        host.setParameter(kProcess, 0.0f);
+        char name[] = "From the host thread";
+        host.dispatch(effSetProgramName, 0, 0, name);
+        host.dispatch(effMainsChanged, 0, 0);
+    });
+    automation.join();
+    EXPECT_NE(host.control(kTime)->getValue(), 0.75f) << "no control is touched off the window's thread";
+    host.frame()->platformOnTimer();
+    EXPECT_EQ(host.control(kTime)->getValue(), 0.75f);
+    EXPECT_EQ(host.control(kProcess)->getValue(), 1.0f);
+    EXPECT_FALSE(host.controlAs<COldVuMeter2>(14)->getOn());
+    EXPECT_EQ(host.controlAs<CTextEdit>(1000)->getText(), "From the host thread");
+}
+
+// The in-memory window, with a record of the areas the frame asks to repaint.
+class AreaRecordingWindow : public IPlatformFrame {
+public:
+    AreaRecordingWindow(std::unique_ptr<IPlatformFrame> window, std::vector<CRect>& areas)
+        : window(std::move(window)), areas(areas)
+    {
+    }
+    void* getNativeHandle() const override { return window->getNativeHandle(); }
+    CRect getSize() const override { return window->getSize(); }
+    bool setSize(const CRect& size) override { return window->setSize(size); }
+    void invalidRect(const CRect& area) override
+    {
+        areas.push_back(area);
+        window->invalidRect(area);
+    }
+    void updateNow() override { window->updateNow(); }
+    bool startTimer(uint32_t milliseconds) override { return window->startTimer(milliseconds); }
+    void stopTimer() override { window->stopTimer(); }
+    bool isTimerRunning() const override { return window->isTimerRunning(); }
+    void setMouseCapture(bool captured) override { window->setMouseCapture(captured); }
+    void takeFocus() override { window->takeFocus(); }
+    int popupMenu(const PopupMenuRequest& request) override { return window->popupMenu(request); }
+    std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditOwner& owner, const TextEditRequest& request) override
+    {
+        return window->createTextEdit(owner, request);
+    }
+    bool copyPixels(PixelImage& out) const override { return window->copyPixels(out); }
+
+private:
+    std::unique_ptr<IPlatformFrame> window;
+    std::vector<CRect>& areas;
+};
+
+TEST_F(EditorWindowTest, NeedleRepaintsItsMeterAndAParameterTheWholeWindow)
+{
+    std::vector<CRect> areas;
+    auto previous = platform::setPlatformFrameHook([&](IPlatformFrameCallback& frame, const CRect& size, void* parent) {
+        return std::unique_ptr<IPlatformFrame>(
+            std::make_unique<AreaRecordingWindow>(platform::createPlatformFrame(frame, size, parent), areas));
+    });
+    host.close();
+    ASSERT_TRUE(host.open());
+    platform::setPlatformFrameHook(std::move(previous));
+    host.idle();
+    host.processLoud(4410);
+    host.idle();  // moves the needle
+    areas.clear();
+    host.idle();  // paints it
+    EXPECT_EQ(areas, std::vector<CRect>{CRect(150, 66, 250, 109)});
+
+    host.setParameter(kTime, 0.3f);
+    areas.clear();
+    host.idle();
+    EXPECT_EQ(areas, std::vector<CRect>{CRect(0, 0, 400, 309)});
+    host.close();  // before the record goes
+}
+
+} // namespace
