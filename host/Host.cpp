@@ -91,14 +91,25 @@ void Host::clearCalls()
 
 std::unique_ptr<HostedPlugin> HostedPlugin::load(const std::string& path, std::string& error, HostSettings settings)
 {
-    std::unique_ptr<HostedPlugin> hosted(new HostedPlugin());
-    hosted->library = PluginLibrary::open(path, error);
-    if (!hosted->library)
+    std::unique_ptr<PluginLibrary> library = PluginLibrary::open(path, error);
+    if (!library)
         return nullptr;
+    return load(std::move(library), error, std::move(settings));
+}
+
+std::unique_ptr<HostedPlugin> HostedPlugin::load(std::unique_ptr<PluginLibrary> library, std::string& error,
+                                                 HostSettings settings)
+{
+    if (!library) {
+        error = "no plug-in";
+        return nullptr;
+    }
+    std::unique_ptr<HostedPlugin> hosted(new HostedPlugin());
+    hosted->library = std::move(library);
     hosted->pluginHost.reset(new Host(std::move(settings)));
     hosted->aeffect = hosted->pluginHost->instantiate(*hosted->library);
     if (!hosted->aeffect) {
-        error = "the plug-in made no effect: " + path;
+        error = "the plug-in made no effect: " + hosted->library->path();
         return nullptr;
     }
     return hosted;

@@ -56,6 +56,8 @@ class HostedPlugin {
 public:
     static std::unique_ptr<HostedPlugin> load(const std::string& path, std::string& error,
                                               HostSettings settings = {});
+    static std::unique_ptr<HostedPlugin> load(std::unique_ptr<PluginLibrary> library, std::string& error,
+                                              HostSettings settings = {});
     ~HostedPlugin();
 
     AEffect* effect() const { return aeffect; }

@@ -9,7 +9,15 @@ PluginLibrary::PluginLibrary(void* handle, VstPluginMainProc entry, std::string 
 
 PluginLibrary::~PluginLibrary()
 {
-    unloadDynamicLibrary(handle);
+    if (handle)
+        unloadDynamicLibrary(handle);
+}
+
+std::unique_ptr<PluginLibrary> PluginLibrary::linkedIn(VstPluginMainProc entry, std::string name)
+{
+    if (!entry)
+        return nullptr;
+    return std::unique_ptr<PluginLibrary>(new PluginLibrary(nullptr, entry, std::move(name)));
 }
 
 std::unique_ptr<PluginLibrary> PluginLibrary::open(const std::string& path, std::string& error)

@@ -12,6 +12,8 @@ class PluginLibrary {
 public:
     // Null with a one-line reason when the file cannot be loaded or has no VST2 entry point.
     static std::unique_ptr<PluginLibrary> open(const std::string& path, std::string& error);
+    // A plug-in linked into this program, reached through its entry function.
+    static std::unique_ptr<PluginLibrary> linkedIn(VstPluginMainProc entry, std::string name);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;

@@ -1,5 +1,4 @@
 // The plug-in's only exported entry points.
-#include "Plugin.h"
 #include "PluginEntry.h"
 
 #include "ModuleHandle.h"
@@ -9,18 +8,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
-        return nullptr;
-    try {
-        return new Plugin(audioMaster);
-    } catch (...) {
-        // Members already built are released by unwinding; nothing reaches the host.
-        return nullptr;
-    }
-}
 
 extern "C" {
 
@@ -32,10 +19,7 @@ extern "C" {
 
 QG_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster)
 {
-    if (!audioMaster || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
-        return nullptr;
-    AudioEffect* effect = createEffectInstance(audioMaster);
-    return effect ? effect->getAeffect() : nullptr;
+    return pluginMainEntry(audioMaster);
 }
 
 #ifndef _WIN32

@@ -67,7 +67,11 @@ std::unique_ptr<RenderSession> RenderSession::open(const SessionSettings& settin
         return connected ? 0 : 1;
     };
     std::string loadError;
-    session->hosted = vsthost::HostedPlugin::load(settings.pluginPath, loadError, host);
+    session->hosted = settings.linkedEntry
+                          ? vsthost::HostedPlugin::load(
+                                vsthost::PluginLibrary::linkedIn(settings.linkedEntry, "linked-in plug-in"), loadError,
+                                host)
+                          : vsthost::HostedPlugin::load(settings.pluginPath, loadError, host);
     if (!session->hosted) {
         error = "cannot load the plug-in: " + loadError;
         return nullptr;

@@ -13,6 +13,8 @@ enum class MonoLayout { OneInTwoOut, OneInOneOut };
 
 struct SessionSettings {
     std::string pluginPath;
+    // When set, the plug-in linked into this program instead of the binary at pluginPath.
+    VstPluginMainProc linkedEntry = nullptr;
     int channels = 2;  // of the audio file: 1 or 2
     MonoLayout monoLayout = MonoLayout::OneInTwoOut;
     double sampleRate = 44100.0;

@@ -1,0 +1,73 @@
+#include "EditorSnapshot.h"
+
+#include "AEffGUIEditor.h"
+#include "AudioEffect.h"
+#include "CFrame.h"
+#include "PixelImage.h"
+
+#include <cairo.h>
+
+namespace snapshot {
+
+namespace {
+qgui::CFrame* frameOf(AEffect* effect)
+{
+    AudioEffect* object = AudioEffect::fromAEffect(effect);
+    auto* editor = object ? dynamic_cast<qgui::AEffGUIEditor*>(object->getEditor()) : nullptr;
+    return editor ? editor->getFrame() : nullptr;
+}
+} // namespace
+
+EditorSnapshot::~EditorSnapshot()
+{
+    if (isOpen)
+        effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+}
+
+bool EditorSnapshot::open(std::string& error)
+{
+    if (!(effect->flags & effFlagsHasEditor)) {
+        error = "the plug-in has no editor";
+        return false;
+    }
+    isOpen = effect->dispatcher(effect, effEditOpen, 0, 0, &parentWindow, 0.0f) == 1 && frameOf(effect);
+    if (!isOpen)
+        error = "the editor did not open";
+    return isOpen;
+}
+
+void EditorSnapshot::idle()
+{
+    effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+}
+
+void EditorSnapshot::click(double x, double y)
+{
+    if (qgui::CFrame* frame = frameOf(effect)) {
+        frame->platformOnMouseDown(qgui::CPoint(x, y), qgui::CButtonState(qgui::kLButton));
+        frame->platformOnMouseUp(qgui::CPoint(x, y), qgui::CButtonState(qgui::kLButton));
+    }
+}
+
+bool EditorSnapshot::writePng(const std::string& path, std::string& error)
+{
+    qgui::CFrame* frame = frameOf(effect);
+    qgui::PixelImage image;
+    if (!frame || !frame->getPlatformFrame() || !frame->getPlatformFrame()->copyPixels(image) || image.isEmpty()) {
+        error = "the editor window has no picture";
+        return false;
+    }
+    // The picture is premultiplied ARGB in native words, as cairo keeps ARGB32.
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(image.pixels.data()), CAIRO_FORMAT_ARGB32, image.width, image.height,
+        image.width * 4);
+    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = "cannot write " + path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+} // namespace snapshot
