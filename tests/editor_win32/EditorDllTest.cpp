@@ -1,0 +1,534 @@
+// The editor of the built DLL as a Windows host uses it: opened through the dispatcher in a
+// real parent window, driven by real window messages, under Wine on a virtual display.
+#include "HostWindow.h"
+#include "PluginUnderTest.h"
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace qgtest;
+
+namespace {
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 309;
+
+// The host calls that show the editor at work.
+std::vector<vsthost::HostCall> editCalls(vsthost::HostedPlugin& plugin)
+{
+    std::vector<vsthost::HostCall> kept;
+    for (const vsthost::HostCall& call : plugin.host().calls())
+        if (call.opcode == audioMasterAutomate || call.opcode == audioMasterBeginEdit ||
+            call.opcode == audioMasterEndEdit || call.opcode == audioMasterUpdateDisplay)
+            kept.push_back(call);
+    plugin.host().clearCalls();
+    return kept;
+}
+
+std::vector<float> automated(vsthost::HostedPlugin& plugin, VstInt32 index)
+{
+    std::vector<float> values;
+    for (const vsthost::HostCall& call : editCalls(plugin))
+        if (call.opcode == audioMasterAutomate && call.index == index)
+            values.push_back(call.opt);
+    return values;
+}
+
+// Waits on another thread for a dialog with this title and cancels it; true when one came.
+class DialogCanceller {
+public:
+    explicit DialogCanceller(std::wstring title)
+        : worker([this, title = std::move(title)] {
+              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+              while (!stop && std::chrono::steady_clock::now() < deadline) {
+                  if (HWND dialog = FindWindowW(L"#32770", title.c_str())) {
+                      seen = true;
+                      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          })
+    {
+    }
+    ~DialogCanceller() { finish(); }
+    bool finish()
+    {
+        stop = true;
+        if (worker.joinable())
+            worker.join();
+        return seen;
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    std::atomic<bool> seen{false};
+    std::thread worker;
+};
+
+// While the menu's own loop runs, a thread timer plays the user's keys into it; a later one
+// closes any menu still open, so that no test waits for ever.
+std::vector<WPARAM> pendingMenuKeys;
+HWND menuOwner = nullptr;
+
+void CALLBACK typeMenuKeys(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    for (WPARAM key : pendingMenuKeys) {
+        PostMessageW(menuOwner, WM_KEYDOWN, key, 1);
+        PostMessageW(menuOwner, WM_KEYUP, key, 0xC0000001);
+    }
+}
+
+void CALLBACK closeMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    EndMenu();
+}
+
+std::string registryValueState(const wchar_t* name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Quorvel-audio\\QGWK01", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return "missing";
+    DWORD size = 0;
+    const LONG result = RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS ? "stored" : "missing";
+}
+
+void deleteRegistryValue(const wchar_t* name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Quorvel-audio\\QGWK01", 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueW(key, name);
+        RegCloseKey(key);
+    }
+}
+
+// The window as the screen shows it, top row first, 0x00RRGGBB.
+std::vector<uint32_t> capture(HWND window)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+    HDC source = GetDC(window);
+    HDC memory = CreateCompatibleDC(source);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::memcpy(pixels.data(), bits, pixels.size() * 4);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, source);
+    return pixels;
+}
+
+// The process's committed private memory (Wine's memory counters answer 0).
+double committedPrivateBytes()
+{
+    double total = 0.0;
+    MEMORY_BASIC_INFORMATION info{};
+    for (const char* address = nullptr;
+         VirtualQuery(address, &info, sizeof info) == sizeof info; address = static_cast<const char*>(info.BaseAddress) + info.RegionSize) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
+            total += static_cast<double>(info.RegionSize);
+        if (info.RegionSize == 0)
+            break;
+    }
+    return total;
+}
+
+class EditorDllTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { topLevel = std::make_unique<HostWindow>(kWidth + 40, kHeight + 40); }
+    static void TearDownTestSuite() { topLevel.reset(); }
+
+    void SetUp() override
+    {
+        plugin = testsupport::loadPlugin();
+        ASSERT_TRUE(plugin);
+        host = std::make_unique<HostWindow>(kWidth, kHeight, topLevel->handle());
+        open();
+    }
+    void TearDown() override
+    {
+        if (plugin)
+            plugin->dispatch(effEditClose);
+        plugin.reset();
+        host.reset();
+        deleteRegistryValue(L"DefaultPreset");
+        deleteRegistryValue(L"DefaultBank");
+    }
+
+    void open()
+    {
+        ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, host->handle()), 1);
+        window = GetWindow(host->handle(), GW_CHILD);
+        ASSERT_NE(window, nullptr);
+        pumpFor(0);
+        plugin->host().clearCalls();
+    }
+
+    LRESULT send(UINT message, WPARAM wParam, int x, int y) { return SendMessageW(window, message, wParam, pointParam(x, y)); }
+    void click(int x, int y, WPARAM modifiers = 0)
+    {
+        send(WM_LBUTTONDOWN, MK_LBUTTON | modifiers, x, y);
+        send(WM_LBUTTONUP, modifiers, x, y);
+    }
+    void doubleClick(int x, int y, WPARAM modifiers = 0)
+    {
+        click(x, y, modifiers);
+        send(WM_LBUTTONDBLCLK, MK_LBUTTON | modifiers, x, y);
+        send(WM_LBUTTONUP, modifiers, x, y);
+    }
+    void rightClick(int x, int y, WPARAM modifiers = 0)
+    {
+        send(WM_RBUTTONDOWN, MK_RBUTTON | modifiers, x, y);
+        send(WM_RBUTTONUP, modifiers, x, y);
+    }
+    void drag(int x, int y, int dy)
+    {
+        send(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+        for (int step = 1; step <= std::abs(dy); ++step)
+            send(WM_MOUSEMOVE, MK_LBUTTON, x, y + (dy < 0 ? -step : step));
+        send(WM_LBUTTONUP, 0, x, y + dy);
+    }
+    void wheel(int x, int y, int notches)
+    {
+        POINT screen{x, y};
+        ClientToScreen(window, &screen);
+        SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(notches * WHEEL_DELTA))),
+                     pointParam(screen.x, screen.y));
+    }
+    void idle()
+    {
+        plugin->dispatch(effEditIdle);
+        pumpFor(0);
+    }
+
+    static inline std::unique_ptr<HostWindow> topLevel;
+    std::unique_ptr<vsthost::HostedPlugin> plugin;
+    std::unique_ptr<HostWindow> host;
+    HWND window = nullptr;
+};
+
+TEST_F(EditorDllTest, OpensAsAChildOfTheHostWindow)
+{
+    ERect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, kWidth);
+    EXPECT_EQ(rect->bottom - rect->top, kHeight);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, kWidth);
+    EXPECT_EQ(client.bottom, kHeight);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(GetParent(window), host->handle());
+    // A click does not take the keyboard focus from the host.
+    SetFocus(host->handle());
+    click(20, 20);
+    EXPECT_EQ(GetFocus(), host->handle());
+    plugin->dispatch(effEditClose);
+    EXPECT_EQ(GetWindow(host->handle(), GW_CHILD), nullptr);
+}
+
+TEST_F(EditorDllTest, SwitchKnobsAndWheelReachTheHost)
+{
+    struct Case {
+        int x;
+        WPARAM modifiers;
+        float start, sent;
+    };
+    for (const Case& c : {Case{270, 0, 0.0f, 1.0f}, Case{315, 0, 0.0f, 0.5f}, Case{360, 0, 1.0f, 0.0f},
+                          Case{360, MK_CONTROL, 1.0f, 0.5f}}) {
+        plugin->setParameter(0, c.start);
+        editCalls(*plugin);
+        click(c.x, 80, c.modifiers);
+        EXPECT_EQ(plugin->getParameter(0), c.sent) << "x " << c.x;
+        const std::vector<vsthost::HostCall> calls = editCalls(*plugin);
+        ASSERT_EQ(calls.size(), 3u) << "x " << c.x;
+        EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
+        EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
+        EXPECT_EQ(calls[1].opt, c.sent);
+        EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
+    }
+
+    plugin->setParameter(4, 0.5f);
+    editCalls(*plugin);
+    drag(85, 200, -5);  // Time: 250 px for the range, 0.52 snaps to 0.5
+    std::vector<float> sent = automated(*plugin, 4);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), 0.5f);
+
+    plugin->setParameter(2, 0.0f);
+    editCalls(*plugin);
+    drag(85, 85, -140);  // Ratio over its whole range
+    sent = automated(*plugin, 2);
+    ASSERT_FALSE(sent.empty());
+    for (float v : sent)
+        EXPECT_EQ(v * 6.0f, std::round(v * 6.0f)) << v;
+    EXPECT_EQ(sent.back(), 1.0f);
+
+    plugin->setParameter(5, 0.5f);
+    editCalls(*plugin);
+    wheel(200, 200, 1);
+    sent = automated(*plugin, 5);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), 24.0f / 40.0f);
+}
+
+TEST_F(EditorDllTest, PanelButtonsMenuAndNameField)
+{
+    // Default preset: a single click does nothing, a double-click stores, Ctrl+double-click deletes.
+    click(94, 285);
+    EXPECT_EQ(registryValueState(L"DefaultPreset"), "missing");
+    doubleClick(94, 285);
+    EXPECT_EQ(registryValueState(L"DefaultPreset"), "stored");
+    doubleClick(94, 285, MK_CONTROL);
+    EXPECT_EQ(registryValueState(L"DefaultPreset"), "missing");
+
+    // The stepper at the top end stays on program 32.
+    for (int i = 0; i < 40; ++i)
+        click(293, 290);
+    char name[64] = {};
+    plugin->dispatch(effGetProgramNameIndexed, 32, 0, name);
+    EXPECT_EQ(plugin->programName(), name);
+
+    // The native menu: entry 7 (three columns; Down moves within a column).
+    std::vector<WPARAM> keys(8, VK_DOWN);
+    keys.push_back(VK_RETURN);
+    pendingMenuKeys = keys;
+    menuOwner = window;
+    const UINT_PTR typing = SetTimer(nullptr, 0, 150, &typeMenuKeys);
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 5000, &closeMenu);
+    click(262, 292);
+    KillTimer(nullptr, typing);
+    KillTimer(nullptr, watchdog);
+    EXPECT_EQ(plugin->programName(), "CompressHeavy2");
+
+    // A 30-character name typed into the field keeps its first 24 characters.
+    click(195, 292);
+    HWND field = GetFocus();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(GetParent(field), window);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    for (wchar_t c : std::wstring(L"A thirty character long name!!"))
+        SendMessageW(field, WM_CHAR, c, 1);
+    SendMessageW(field, WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(plugin->programName(), "A thirty character long ");
+}
+
+TEST_F(EditorDllTest, LoadButtonsOpenTheCommonDialogs)
+{
+    struct Case {
+        int x, y;
+        bool right;
+        WPARAM modifiers;
+        const wchar_t* title;
+    };
+    for (const Case& c : {Case{125, 285, true, 0, L"Load preset (endian-reversed)"},
+                          Case{125, 285, true, MK_SHIFT, L"Load preset"},
+                          Case{125, 300, true, 0, L"Load bank (endian-reversed)"},
+                          Case{61, 285, true, 0, L"Save preset"}}) {
+        DialogCanceller canceller(c.title);
+        if (c.right)
+            rightClick(c.x, c.y, c.modifiers);
+        else
+            click(c.x, c.y, c.modifiers);
+        EXPECT_TRUE(canceller.finish()) << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(EditorDllTest, NeedleFollowsTheMeterAtTheWindowTimer)
+{
+    plugin->start(44100.0f, 4410);
+    std::vector<float> left(4410), right(4410), outLeft(4410), outRight(4410);
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = right[i] = 0.9f * static_cast<float>(std::sin(2.0 * 3.14159265 * 100.0 * static_cast<double>(i) / 44100.0));
+    float* inputs[] = {left.data(), right.data()};
+    float* outputs[] = {outLeft.data(), outRight.data()};
+    for (int block = 0; block < 10; ++block)
+        plugin->process(inputs, outputs, 4410);
+    // No host idle at all: the window's own 30 ms timer runs the editor's idle, which moves and
+    // repaints the needle and gives the host idle time.
+    const std::vector<uint32_t> before = capture(window);
+    pumpFor(300);
+    const std::vector<uint32_t> after = capture(window);
+    int idles = 0;
+    for (const vsthost::HostCall& call : plugin->host().calls())
+        idles += call.opcode == audioMasterIdle;
+    EXPECT_GE(idles, 3);
+    int changed = 0;
+    for (int y = 66; y < 109; ++y)
+        for (int x = 150; x < 250; ++x)
+            changed += before[static_cast<size_t>(y) * kWidth + x] != after[static_cast<size_t>(y) * kWidth + x];
+    EXPECT_GT(changed, 20) << "the needle moved";
+}
+
+// The committed picture that qg-snapshot makes of the same state on Linux.
+std::vector<uint32_t> reference()
+{
+    char exe[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string path(exe);
+    path = path.substr(0, path.find_last_of("\\/") + 1) + "editor-reference.png";
+    std::vector<uint32_t> pixels;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok)
+        return pixels;
+    {
+        Gdiplus::Bitmap picture(std::wstring(path.begin(), path.end()).c_str());
+        Gdiplus::BitmapData data{};
+        Gdiplus::Rect area(0, 0, kWidth, kHeight);
+        if (picture.GetLastStatus() == Gdiplus::Ok && picture.GetWidth() == kWidth && picture.GetHeight() == kHeight &&
+            picture.LockBits(&area, Gdiplus::ImageLockModeRead, PixelFormat32bppRGB, &data) == Gdiplus::Ok) {
+            for (int y = 0; y < kHeight; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(data.Scan0) + y * data.Stride);
+                pixels.insert(pixels.end(), row, row + kWidth);
+            }
+            picture.UnlockBits(&data);
+        }
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return pixels;
+}
+
+// Mean difference per colour channel inside the area (0..255).
+double meanDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const RECT& area)
+{
+    double sum = 0.0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const uint32_t p = a[static_cast<size_t>(y) * kWidth + x], q = b[static_cast<size_t>(y) * kWidth + x];
+            for (int shift : {0, 8, 16})
+                sum += std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff));
+        }
+    return sum / (3.0 * (area.right - area.left) * (area.bottom - area.top));
+}
+
+TEST_F(EditorDllTest, WindowPixelsMatchTheHeadlessPicturePerControl)
+{
+    // The reference shows program 0 with Process at Clear, resumed, needle at rest.
+    plugin->setParameter(0, 0.5f);
+    plugin->start(44100.0f, 512);
+    idle();
+    idle();
+    pumpFor(100);
+    const std::vector<uint32_t> expected = reference();
+    ASSERT_EQ(expected.size(), static_cast<size_t>(kWidth) * kHeight) << "editor-reference.png beside the test";
+    const std::vector<uint32_t> shown = capture(window);
+    struct Area {
+        const char* name;
+        RECT rect;
+        double tolerance;
+    };
+    const Area areas[] = {
+        {"meter", {150, 66, 250, 109}, 6.0},       {"process switch", {262, 46, 368, 124}, 2.0},
+        {"time knob", {28, 143, 142, 257}, 2.0},    {"compression knob", {143, 143, 257, 257}, 2.0},
+        {"output knob", {258, 143, 372, 257}, 2.0}, {"ratio knob", {50, 50, 120, 120}, 2.0},
+        {"title", {96, 22, 304, 46}, 2.0},          {"name field", {138, 284, 252, 300}, 12.0},
+        {"stepper", {270, 285, 300, 298}, 2.0},     {"file buttons", {55, 278, 131, 307}, 2.0},
+        {"memories", {302, 278, 339, 307}, 2.0},    {"whole window", {0, 0, kWidth, kHeight}, 2.0},
+    };
+    for (const Area& area : areas) {
+        const double difference = meanDifference(shown, expected, area.rect);
+        EXPECT_LE(difference, area.tolerance) << area.name;
+        std::printf("%-18s mean difference %.3f\n", area.name, difference);
+    }
+}
+
+TEST_F(EditorDllTest, HostMisuseAndAParentThatIsGoneFirst)
+{
+    // Open again without a close: one window.
+    ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, host->handle()), 1);
+    int children = 0;
+    for (HWND child = GetWindow(host->handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        ++children;
+    EXPECT_EQ(children, 1);
+    // The host destroys its window before closing the editor.
+    DestroyWindow(host->handle());
+    idle();
+    plugin->dispatch(effEditClose);
+    plugin->dispatch(effEditClose);
+    plugin->dispatch(effEditIdle);
+    EXPECT_EQ(plugin->dispatch(effEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
+    // Opening on a window that is gone fails cleanly; a new window works.
+    EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, host->handle()), 0);
+    host = std::make_unique<HostWindow>(kWidth, kHeight, topLevel->handle());
+    EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, host->handle()), 1);
+}
+
+TEST_F(EditorDllTest, OpenAndClose100TimesWhileAudioAndAutomationRun)
+{
+    plugin->dispatch(effEditClose);
+    plugin->start(44100.0f, 256);
+    std::atomic<bool> running{true};
+    std::thread audio([&] {
+        std::vector<float> left(256, 0.25f), right(256, -0.25f), outLeft(256), outRight(256);
+        float* inputs[] = {left.data(), right.data()};
+        float* outputs[] = {outLeft.data(), outRight.data()};
+        // Blocks at about the pace of real time, as a host's audio thread runs them.
+        while (running) {
+            plugin->process(inputs, outputs, 256);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::thread automation([&] {
+        for (unsigned i = 0; running; ++i) {
+            plugin->setParameter(static_cast<VstInt32>(i % 12), static_cast<float>(i % 101) / 100.0f);
+            if (i % 12 == 11)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    // One cycle first: the window class, GDI+ and the fonts are made once per process.
+    ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, host->handle()), 1);
+    idle();
+    plugin->dispatch(effEditClose);
+    const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    const double memoryBefore = committedPrivateBytes();
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, host->handle()), 1);
+        idle();
+        plugin->dispatch(effEditClose);
+    }
+    running = false;
+    audio.join();
+    automation.join();
+    pumpFor(50);
+    const DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const DWORD userAfter = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    const double memoryAfter = committedPrivateBytes();
+    // Wine answers 0 for both counts; Windows counts for real. A leaked back buffer or picture
+    // per window (0.5 MB and more) shows in the private memory either way.
+    std::printf("GDI objects %lu -> %lu, USER objects %lu -> %lu, private memory %+.1f MB\n", gdiBefore, gdiAfter,
+                userBefore, userAfter,
+                (memoryAfter - memoryBefore) / 1e6);
+    EXPECT_EQ(gdiAfter, gdiBefore);
+    EXPECT_EQ(userAfter, userBefore);
+    EXPECT_GT(memoryBefore, 0.0);
+    EXPECT_LT(memoryAfter, memoryBefore + 8e6);
+    EXPECT_EQ(GetWindow(host->handle(), GW_CHILD), nullptr);
+}
+
+} // namespace
