@@ -1,0 +1,234 @@
+// The LV2 plug-in binary: a thin format layer that hosts the same effect object the VST2 entry
+// point makes, through its AEffect record. Two plug-ins share it: stereo and mono.
+#include "Lv2Ports.h"
+#include "Plugin.h"
+#include "StateImages.h"
+
+#include "lv2/atom/atom.h"
+#include "lv2/core/lv2.h"
+#include "lv2/state/state.h"
+#include "lv2/urid/urid.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+using namespace lv2ports;
+
+struct Instance {
+    Plugin* effect = nullptr;  // deleted by effClose
+    AEffect* record = nullptr;
+    int channels = 2;
+    const float* controls[kNumControlInputs] = {};
+    // The port values last given to the effect; NaN until a port is applied.
+    float applied[kNumControlInputs] = {};
+    float* gainReduction = nullptr;
+    float* latency = nullptr;
+    float* inputs[2] = {};
+    float* outputs[2] = {};
+    bool resumePending = false;
+    LV2_URID bankKey = 0;
+    LV2_URID chunkType = 0;
+
+    VstIntPtr dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        return record->dispatcher(record, opcode, 0, value, ptr, opt);
+    }
+
+    void forgetAppliedPorts()
+    {
+        for (float& value : applied)
+            value = std::numeric_limits<float>::quiet_NaN();
+    }
+};
+
+// The effect's host: LV2 hosts read the ports themselves, so automation, display updates and
+// edit gestures need no answer.
+VstIntPtr VSTCALLBACK effectHost(AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
+{
+    if (opcode == audioMasterVersion)
+        return 2400;
+    if (opcode == audioMasterPinConnected) {
+        // 0 means connected: every pin of the plug-in's own layout.
+        const auto* instance = record ? static_cast<const Instance*>(record->user) : nullptr;
+        const int pins = instance ? instance->channels : 2;
+        return index >= 0 && index < pins ? 0 : 1;
+    }
+    return 0;
+}
+
+LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char*, const LV2_Feature* const* features)
+{
+    auto* instance = new (std::nothrow) Instance();
+    if (!instance)
+        return nullptr;
+    instance->channels = std::strcmp(descriptor->URI, kMonoUri) == 0 ? 1 : 2;
+    try {
+        instance->effect = new Plugin(effectHost);
+    } catch (...) {
+        delete instance;
+        return nullptr;
+    }
+    instance->record = instance->effect->getAeffect();
+    instance->record->user = instance;
+    instance->dispatch(effOpen);
+    instance->dispatch(effSetSampleRate, 0, nullptr, static_cast<float>(rate));
+    if (instance->channels == 1) {
+        VstSpeakerArrangement in{}, out{};
+        in.numChannels = out.numChannels = 1;  // type 0: mono
+        instance->record->dispatcher(instance->record, effSetSpeakerArrangement, 0,
+                                     reinterpret_cast<VstIntPtr>(&in), &out, 0.0f);
+    }
+    for (const LV2_Feature* const* feature = features; feature && *feature; ++feature) {
+        if (std::strcmp((*feature)->URI, LV2_URID__map) == 0 && (*feature)->data) {
+            auto* map = static_cast<LV2_URID_Map*>((*feature)->data);
+            instance->bankKey = map->map(map->handle, kBankStateUri);
+            instance->chunkType = map->map(map->handle, LV2_ATOM__Chunk);
+        }
+    }
+    instance->forgetAppliedPorts();
+    return instance;
+}
+
+void connectPort(LV2_Handle handle, uint32_t port, void* data)
+{
+    auto* instance = static_cast<Instance*>(handle);
+    auto* buffer = static_cast<float*>(data);
+    if (port < kNumControlInputs) {
+        instance->controls[port] = buffer;
+    } else if (port == kPortGainReduction) {
+        instance->gainReduction = buffer;
+    } else if (port == kPortLatency) {
+        instance->latency = buffer;
+    } else if (port < portCount(instance->channels)) {
+        const int channel = static_cast<int>(port - kPortFirstAudio) % instance->channels;
+        (port < audioOutputPort(instance->channels, 0) ? instance->inputs : instance->outputs)[channel] = buffer;
+    }
+}
+
+void activate(LV2_Handle handle)
+{
+    // Resumed at the first run, after the ports are applied: the effect's resume starts the
+    // drive and output gain on their targets, as in a VST2 host that sets parameters first.
+    static_cast<Instance*>(handle)->resumePending = true;
+}
+
+void applyPorts(Instance& instance)
+{
+    for (int i = 0; i < kNumControlInputs; ++i) {
+        if (!instance.controls[i])
+            continue;
+        const float value = *instance.controls[i];
+        // Bit patterns, so that NaN compares equal to itself and -0 differs from 0 only once.
+        if (std::memcmp(&value, &instance.applied[i], sizeof value) == 0)
+            continue;
+        instance.applied[i] = value;
+        instance.record->setParameter(instance.record, kControlInputs[i].parameter, normalisedFromPort(i, value));
+    }
+}
+
+void run(LV2_Handle handle, uint32_t frames)
+{
+    auto& instance = *static_cast<Instance*>(handle);
+    applyPorts(instance);
+    if (instance.resumePending) {
+        instance.resumePending = false;
+        instance.dispatch(effMainsChanged, 1);
+    }
+    const int channels = instance.channels;
+    // The mono plug-in hands its one buffer twice; the effect's mono layout uses the first.
+    float* inputs[2] = {instance.inputs[0], instance.inputs[channels - 1]};
+    float* outputs[2] = {instance.outputs[0], instance.outputs[channels - 1]};
+    constexpr uint32_t kLargestBlock = 1u << 30;  // VstInt32 frame counts
+    for (uint32_t done = 0; done < frames && inputs[0] && outputs[0] && inputs[1] && outputs[1];) {
+        const uint32_t block = frames - done < kLargestBlock ? frames - done : kLargestBlock;
+        float* in[2] = {inputs[0] + done, inputs[1] + done};
+        float* out[2] = {outputs[0] + done, outputs[1] + done};
+        instance.record->processReplacing(instance.record, in, out, static_cast<VstInt32>(block));
+        done += block;
+    }
+    if (instance.gainReduction)
+        *instance.gainReduction = gainReductionFromMeter(instance.effect->meterGain());
+    if (instance.latency)
+        *instance.latency = 0.0f;
+}
+
+void deactivate(LV2_Handle handle)
+{
+    auto& instance = *static_cast<Instance*>(handle);
+    if (instance.resumePending)
+        instance.resumePending = false;
+    else
+        instance.dispatch(effMainsChanged, 0);
+}
+
+void cleanup(LV2_Handle handle)
+{
+    auto* instance = static_cast<Instance*>(handle);
+    try {
+        instance->dispatch(effClose);
+    } catch (...) {
+        // Nothing may travel into the host; the effect is gone either way.
+    }
+    delete instance;
+}
+
+LV2_State_Status saveState(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t,
+                           const LV2_Feature* const*)
+{
+    auto& instance = *static_cast<Instance*>(handle);
+    if (!instance.bankKey)
+        return LV2_STATE_ERR_NO_FEATURE;
+    void* chunk = nullptr;
+    const VstIntPtr size = instance.dispatch(effGetChunk, 0, &chunk);
+    if (size != kStateChunkSize || !chunk)
+        return LV2_STATE_ERR_UNKNOWN;
+    // The chunk records its byte order, and the effect reads either: portable as it stands.
+    return store(state, instance.bankKey, chunk, static_cast<size_t>(size), instance.chunkType,
+                 LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+}
+
+LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state,
+                              uint32_t, const LV2_Feature* const*)
+{
+    auto& instance = *static_cast<Instance*>(handle);
+    if (!instance.bankKey)
+        return LV2_STATE_ERR_NO_FEATURE;
+    size_t size = 0;
+    uint32_t type = 0, flags = 0;
+    const void* chunk = retrieve(state, instance.bankKey, &size, &type, &flags);
+    if (!chunk)
+        return LV2_STATE_ERR_NO_PROPERTY;
+    if (type != instance.chunkType)
+        return LV2_STATE_ERR_BAD_TYPE;
+    if (size != static_cast<size_t>(kStateChunkSize))
+        return LV2_STATE_ERR_UNKNOWN;
+    // The effect copies the chunk before reading it and refuses one that is not ours.
+    if (instance.dispatch(effSetChunk, static_cast<VstIntPtr>(size), const_cast<void*>(chunk)) != 0)
+        return LV2_STATE_ERR_UNKNOWN;
+    // The host restores the ports: the next run applies them over the restored program.
+    instance.forgetAppliedPorts();
+    return LV2_STATE_SUCCESS;
+}
+
+const LV2_State_Interface kStateInterface = {saveState, restoreState};
+
+const void* extensionData(const char* uri)
+{
+    return std::strcmp(uri, LV2_STATE__interface) == 0 ? &kStateInterface : nullptr;
+}
+
+const LV2_Descriptor kDescriptors[2] = {
+    {kStereoUri, instantiate, connectPort, activate, run, deactivate, cleanup, extensionData},
+    {kMonoUri, instantiate, connectPort, activate, run, deactivate, cleanup, extensionData},
+};
+
+} // namespace
+
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)
+{
+    return index < 2 ? &kDescriptors[index] : nullptr;
+}

@@ -1,0 +1,255 @@
+// The built bundle loaded through lilv as hosts load it: ports, defaults, presets and state
+// against the parameter model and the VST2 binary of the same build.
+#include "Lv2Ports.h"
+#include "Lv2TestHost.h"
+#include "PluginUnderTest.h"
+#include "ProgramRecord.h"
+#include "StateImages.h"
+#include "VstReference.h"
+
+#include "lv2/atom/atom.h"
+#include "lv2/presets/presets.h"
+#include "lv2/state/state.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+using namespace lv2test;
+using namespace lv2ports;
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+struct PluginCase {
+    const char* uri;
+    int channels;
+};
+const PluginCase kPlugins[] = {{kStereoUri, 2}, {kMonoUri, 1}};
+
+std::string nodeText(const LilvNode* node)
+{
+    return node ? lilv_node_as_string(node) : "";
+}
+
+// The VST2 display text of a normalised value.
+std::string vstDisplay(vsthost::HostedPlugin& plugin, int parameter, float normalised)
+{
+    plugin.setParameter(parameter, normalised);
+    return plugin.parameterDisplay(parameter);
+}
+
+void setPortValue(const char* symbol, void* user, const void* value, uint32_t size, uint32_t)
+{
+    if (size == sizeof(float))
+        (*static_cast<std::map<std::string, float>*>(user))[symbol] = *static_cast<const float*>(value);
+}
+
+struct PortSource {
+    Lv2Instance* instance;
+    LV2_URID floatType;
+};
+
+const void* getPortValue(const char* symbol, void* user, uint32_t* size, uint32_t* type)
+{
+    auto* source = static_cast<PortSource*>(user);
+    *size = sizeof(float);
+    *type = source->floatType;
+    return &source->instance->control(symbol);
+}
+
+} // namespace
+
+TEST(Lv2Bundle, PortsCarryTheParameterModelsNamesRangesAndTexts)
+{
+    Lv2World world;
+    auto vst = testsupport::loadPlugin();
+    ASSERT_TRUE(vst);
+    for (const PluginCase& plugin : kPlugins) {
+        const LilvPlugin* found = world.plugin(plugin.uri);
+        ASSERT_NE(found, nullptr) << plugin.uri;
+        EXPECT_EQ(lilv_plugin_get_num_ports(found), portCount(plugin.channels));
+        EXPECT_TRUE(lilv_plugin_has_latency(found));
+        EXPECT_EQ(lilv_plugin_get_latency_port_index(found), static_cast<uint32_t>(kPortLatency));
+        for (const ControlInput& input : kControlInputs) {
+            const LilvPort* port = lilv_plugin_get_port_by_index(found, input.port);
+            LilvNode* name = lilv_port_get_name(found, port);
+            EXPECT_EQ(nodeText(name), vst->parameterName(input.parameter));
+            lilv_node_free(name);
+            LilvScalePoints* points = lilv_port_get_scale_points(found, port);
+            const int expectedPoints = input.scale == PortScale::kEnumeration ? input.steps : 0;
+            EXPECT_EQ(points ? static_cast<int>(lilv_scale_points_size(points)) : 0, expectedPoints) << input.symbol;
+            LILV_FOREACH (scale_points, i, points) {
+                const LilvScalePoint* point = lilv_scale_points_get(points, i);
+                const float value = lilv_node_as_float(lilv_scale_point_get_value(point));
+                EXPECT_EQ(nodeText(lilv_scale_point_get_label(point)),
+                          vstDisplay(*vst, input.parameter, normalisedFromPort(input.port, value)))
+                    << input.symbol << " " << value;
+            }
+            lilv_scale_points_free(points);
+            LilvNode *minimum = nullptr, *maximum = nullptr;
+            lilv_port_get_range(found, port, nullptr, &minimum, &maximum);
+            // The ends of the range show the ends of the VST2 parameter.
+            EXPECT_EQ(vstDisplay(*vst, input.parameter, normalisedFromPort(input.port, lilv_node_as_float(minimum))),
+                      vstDisplay(*vst, input.parameter, 0.0f));
+            EXPECT_EQ(vstDisplay(*vst, input.parameter, normalisedFromPort(input.port, lilv_node_as_float(maximum))),
+                      vstDisplay(*vst, input.parameter, 1.0f));
+            lilv_node_free(minimum);
+            lilv_node_free(maximum);
+        }
+    }
+}
+
+TEST(Lv2Bundle, DefaultsSoundAsProgramZeroAndTheGainReductionPortFollowsTheNeedle)
+{
+    Lv2World world;
+    for (const PluginCase& plugin : kPlugins) {
+        Lv2Instance instance(world, plugin.uri, kRate);
+        ASSERT_TRUE(instance.valid());
+        instance.activate();
+        const auto input = testSignal(plugin.channels, 9600, kRate);
+        const auto lv2 = instance.process(input, 512);
+        EXPECT_TRUE(sameBits(lv2, vstProcess(input, {})) ) << plugin.uri;
+        // After a loud passage the needle shows reduction; the latency port says none.
+        const float reduction = instance.control("gain_reduction");
+        EXPECT_GT(reduction, 0.0f);
+        EXPECT_LE(reduction, 1.0f);
+        EXPECT_EQ(instance.control("latency"), 0.0f);
+        instance.deactivate();
+    }
+}
+
+TEST(Lv2Bundle, EveryPresetIsItsFactoryProgramByNameAndSound)
+{
+    Lv2World world;
+    const LilvPlugin* plugin = world.plugin(kStereoUri);
+    ASSERT_NE(plugin, nullptr);
+    auto vst = testsupport::loadPlugin();
+    ASSERT_TRUE(vst);
+    const auto input = testSignal(2, 4800, kRate);
+    LilvNode* presetClass = world.uri(LV2_PRESETS__Preset);
+    LilvNodes* presets = lilv_plugin_get_related(plugin, presetClass);
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(lilv_nodes_size(presets), static_cast<unsigned>(kNumPresetPrograms));
+    LILV_FOREACH (nodes, i, presets) {
+        const LilvNode* preset = lilv_nodes_get(presets, i);
+        const std::string uri = nodeText(preset);
+        const int program = std::atoi(uri.substr(uri.size() - 2).c_str());
+        SCOPED_TRACE(uri);
+        lilv_world_load_resource(world.world(), preset);
+        LilvState* state = lilv_state_new_from_world(world.world(), world.map(), preset);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(std::string(lilv_state_get_label(state)), vst->programNameIndexed(program));
+        std::map<std::string, float> values;
+        lilv_state_emit_port_values(state, setPortValue, &values);
+        lilv_state_free(state);
+        EXPECT_EQ(values.size(), static_cast<std::size_t>(kNumControlInputs));
+
+        Lv2Instance instance(world, kStereoUri, kRate);
+        ASSERT_TRUE(instance.valid());
+        for (const auto& value : values)
+            instance.control(value.first) = value.second;
+        instance.activate();
+        VstSettings settings;
+        settings.program = program;
+        EXPECT_TRUE(sameBits(instance.process(input, 512), vstProcess(input, settings)));
+    }
+    lilv_nodes_free(presets);
+    lilv_node_free(presetClass);
+}
+
+namespace {
+
+// A bank no instance starts with: renamed programs and moved values, current program 14.
+std::vector<unsigned char> editedBank(std::vector<unsigned char> bank)
+{
+    for (int program = 0; program < kNumPresetPrograms; ++program) {
+        unsigned char* record = bank.data() + kChunkRecordsOffset + program * sizeof(ProgramRecord);
+        char name[kProgramNameLength + 1];
+        std::snprintf(name, sizeof name, "Edited %02d \"q\" \\ %s", program, program % 2 ? "odd" : "even");
+        std::memset(record, 0, kProgramNameLength);
+        std::memcpy(record, name, std::min<std::size_t>(std::strlen(name), kProgramNameLength));
+        const float time = static_cast<float>(program) / 40.0f;
+        std::memcpy(record + kProgramNameLength + 4 * 4, &time, sizeof time);
+    }
+    writeWord(bank.data(), kChunkIndexOffset, 14);
+    return bank;
+}
+
+} // namespace
+
+TEST(Lv2State, TheWholeBankTravelsThroughLilvIntoAFreshInstance)
+{
+    Lv2World world;
+    const LilvPlugin* plugin = world.plugin(kStereoUri);
+    Lv2Instance saved(world, kStereoUri, kRate);
+    ASSERT_TRUE(saved.valid());
+    const std::vector<unsigned char> fresh = saved.savedBank();
+    ASSERT_EQ(fresh.size(), static_cast<std::size_t>(kStateChunkSize));
+    const std::vector<unsigned char> bank = editedBank(fresh);
+    ASSERT_EQ(saved.restoreBank(bank, LV2_ATOM__Chunk), 0);
+    // Ports a user set after the restore; they win over the restored program on the next run.
+    saved.control("process") = 1.0f;
+    saved.control("ratio") = 6.0f;
+    saved.control("time") = 2.5f;
+    saved.control("compression") = 7.75f;
+    saved.control("output") = 4.5f;
+    saved.activate();
+    const auto input = testSignal(2, 4800, kRate);
+    const auto before = saved.process(input, 256);
+
+    PortSource source{&saved, world.map()->map(world.map()->handle, LV2_ATOM__Float)};
+    LilvState* state = lilv_state_new_from_instance(plugin, saved.lilvInstance(), world.map(), nullptr, nullptr,
+                                                    nullptr, nullptr, getPortValue, &source, 0, world.features());
+    ASSERT_NE(state, nullptr);
+    char* text = lilv_state_to_string(world.world(), world.map(), world.unmap(), state, "urn:qg:test-state", nullptr);
+    lilv_state_free(state);
+    ASSERT_NE(text, nullptr);
+    LilvState* loaded = lilv_state_new_from_string(world.world(), world.map(), text);
+    lilv_free(text);
+    ASSERT_NE(loaded, nullptr);
+
+    Lv2Instance restored(world, kStereoUri, kRate);
+    ASSERT_TRUE(restored.valid());
+    std::map<std::string, float> ports;
+    lilv_state_restore(loaded, restored.lilvInstance(), setPortValue, &ports, 0, world.features());
+    lilv_state_free(loaded);
+    for (const char* symbol : {"process", "ratio", "time", "compression", "output"}) {
+        ASSERT_EQ(ports.count(symbol), 1u) << symbol;
+        EXPECT_EQ(ports[symbol], saved.control(symbol)) << symbol;
+        restored.control(symbol) = ports[symbol];
+    }
+    // Names and every other program as saved; the current one holds the live port values.
+    std::vector<unsigned char> expected = saved.savedBank();
+    EXPECT_EQ(restored.savedBank(), expected);
+    for (int program = 0; program < kNumPresetPrograms; ++program)
+        EXPECT_EQ(std::memcmp(expected.data() + kChunkRecordsOffset + program * sizeof(ProgramRecord),
+                              bank.data() + kChunkRecordsOffset + program * sizeof(ProgramRecord), kProgramNameLength),
+                  0);
+    restored.activate();
+    EXPECT_TRUE(sameBits(restored.process(input, 256), before));
+    // The bank and the ports agree: the current program holds what the ports set.
+    std::vector<unsigned char> after = restored.savedBank();
+    float time = 0.0f;
+    std::memcpy(&time, after.data() + kChunkRecordsOffset + 14 * sizeof(ProgramRecord) + kProgramNameLength + 4 * 4,
+                sizeof time);
+    EXPECT_EQ(time, 0.25f);
+}
+
+TEST(Lv2State, ForeignOrDamagedBanksAreRefusedAndTheBankStays)
+{
+    Lv2World world;
+    Lv2Instance instance(world, kStereoUri, kRate);
+    ASSERT_TRUE(instance.valid());
+    const std::vector<unsigned char> bank = instance.savedBank();
+    std::vector<unsigned char> foreign = bank;
+    writeWord(foreign.data(), kChunkIdentifierOffset, 0x41424344);
+    std::vector<unsigned char> shortBank(bank.begin(), bank.end() - 1);
+    EXPECT_EQ(instance.restoreBank(foreign, LV2_ATOM__Chunk), LV2_STATE_ERR_UNKNOWN);
+    EXPECT_EQ(instance.restoreBank(shortBank, LV2_ATOM__Chunk), LV2_STATE_ERR_UNKNOWN);
+    EXPECT_EQ(instance.restoreBank(editedBank(bank), LV2_ATOM__String), LV2_STATE_ERR_BAD_TYPE);
+    EXPECT_EQ(instance.savedBank(), bank);
+}

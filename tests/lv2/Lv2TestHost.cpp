@@ -1,0 +1,215 @@
+#include "Lv2TestHost.h"
+
+#include "lv2/state/state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace lv2test {
+
+Lv2World::Lv2World()
+{
+    lilvWorld = lilv_world_new();
+    LilvNode* bundle = lilv_new_file_uri(lilvWorld, nullptr, QG_LV2_BUNDLE "/");
+    lilv_world_load_bundle(lilvWorld, bundle);
+    lilv_node_free(bundle);
+    mapFeatureData = {this, &Lv2World::mapUri};
+    unmapFeatureData = {this, &Lv2World::unmapUrid};
+    mapFeature = {LV2_URID__map, &mapFeatureData};
+    unmapFeature = {LV2_URID__unmap, &unmapFeatureData};
+    featureList[0] = &mapFeature;
+    featureList[1] = &unmapFeature;
+}
+
+Lv2World::~Lv2World()
+{
+    lilv_world_free(lilvWorld);
+}
+
+const LilvPlugin* Lv2World::plugin(const char* uri) const
+{
+    LilvNode* node = lilv_new_uri(lilvWorld, uri);
+    const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(lilvWorld), node);
+    lilv_node_free(node);
+    return found;
+}
+
+LV2_URID Lv2World::mapUri(LV2_URID_Map_Handle handle, const char* uri)
+{
+    auto* self = static_cast<Lv2World*>(handle);
+    std::lock_guard<std::mutex> lock(self->uridsMutex);
+    for (std::size_t i = 0; i < self->uris.size(); ++i)
+        if (*self->uris[i] == uri)
+            return static_cast<LV2_URID>(i + 1);
+    self->uris.push_back(std::make_unique<std::string>(uri));
+    return static_cast<LV2_URID>(self->uris.size());
+}
+
+const char* Lv2World::unmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid)
+{
+    auto* self = static_cast<Lv2World*>(handle);
+    std::lock_guard<std::mutex> lock(self->uridsMutex);
+    return urid >= 1 && urid <= self->uris.size() ? self->uris[urid - 1]->c_str() : nullptr;
+}
+
+Lv2Instance::Lv2Instance(Lv2World& world, const char* uri, double rate) : lv2World(world)
+{
+    lilvPlugin = world.plugin(uri);
+    if (!lilvPlugin)
+        return;
+    const uint32_t ports = lilv_plugin_get_num_ports(lilvPlugin);
+    std::vector<float> defaults(ports, std::numeric_limits<float>::quiet_NaN());
+    lilv_plugin_get_port_ranges_float(lilvPlugin, nullptr, nullptr, defaults.data());
+    controlValues.assign(ports, 0.0f);
+    LilvNode* audioClass = world.uri(LILV_URI_AUDIO_PORT);
+    LilvNode* inputClass = world.uri(LILV_URI_INPUT_PORT);
+    for (uint32_t i = 0; i < ports; ++i) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(lilvPlugin, i);
+        symbols.push_back(lilv_node_as_string(lilv_port_get_symbol(lilvPlugin, port)));
+        if (lilv_port_is_a(lilvPlugin, port, audioClass))
+            (lilv_port_is_a(lilvPlugin, port, inputClass) ? audioInputs : audioOutputs).push_back(i);
+        else
+            controlValues[i] = std::isnan(defaults[i]) ? 0.0f : defaults[i];
+    }
+    lilv_node_free(audioClass);
+    lilv_node_free(inputClass);
+    audioChannels = static_cast<int>(audioInputs.size());
+    instance = lilv_plugin_instantiate(lilvPlugin, rate, world.features());
+    if (!instance)
+        return;
+    for (uint32_t i = 0; i < ports; ++i)
+        lilv_instance_connect_port(instance, i, &controlValues[i]);
+}
+
+Lv2Instance::~Lv2Instance()
+{
+    if (instance)
+        lilv_instance_free(instance);
+}
+
+float& Lv2Instance::control(const std::string& symbol)
+{
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        if (symbols[i] == symbol)
+            return controlValues[i];
+    throw std::invalid_argument("no port " + symbol);
+}
+
+std::vector<std::string> Lv2Instance::controlSymbols() const
+{
+    std::vector<std::string> result;
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        if (std::find(audioInputs.begin(), audioInputs.end(), i) == audioInputs.end() &&
+            std::find(audioOutputs.begin(), audioOutputs.end(), i) == audioOutputs.end())
+            result.push_back(symbols[i]);
+    return result;
+}
+
+void Lv2Instance::run(float* const* inputs, float* const* outputs, unsigned frames)
+{
+    for (int c = 0; c < audioChannels; ++c) {
+        lilv_instance_connect_port(instance, audioInputs[c], inputs[c]);
+        lilv_instance_connect_port(instance, audioOutputs[c], outputs[c]);
+    }
+    lilv_instance_run(instance, frames);
+}
+
+std::vector<std::vector<float>> Lv2Instance::process(const std::vector<std::vector<float>>& input, unsigned block)
+{
+    std::vector<std::vector<float>> output(input.size(), std::vector<float>(input[0].size()));
+    std::vector<std::vector<float>> in = input;
+    const unsigned frames = static_cast<unsigned>(input[0].size());
+    for (unsigned done = 0; done < frames; done += block) {
+        const unsigned n = std::min(block, frames - done);
+        float* inputs[2] = {in[0].data() + done, in[in.size() - 1].data() + done};
+        float* outputs[2] = {output[0].data() + done, output[output.size() - 1].data() + done};
+        run(inputs, outputs, n);
+    }
+    return output;
+}
+
+namespace {
+
+struct Property {
+    LV2_URID key;
+    std::vector<unsigned char> value;
+    LV2_URID type;
+};
+
+LV2_State_Status storeProperty(LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type,
+                               uint32_t)
+{
+    auto* property = static_cast<Property*>(handle);
+    if (key != property->key)
+        return LV2_STATE_ERR_UNKNOWN;
+    const auto* bytes = static_cast<const unsigned char*>(value);
+    property->value.assign(bytes, bytes + size);
+    property->type = type;
+    return LV2_STATE_SUCCESS;
+}
+
+const void* retrieveProperty(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
+{
+    auto* property = static_cast<Property*>(handle);
+    if (key != property->key)
+        return nullptr;
+    *size = property->value.size();
+    *type = property->type;
+    *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+    return property->value.data();
+}
+
+const char* const kBankKey = "http://quorvel-audio.eu/lv2/graywick#bank";
+
+} // namespace
+
+std::vector<unsigned char> Lv2Instance::savedBank()
+{
+    const auto* state =
+        static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+    Property property{lv2World.map()->map(lv2World.map()->handle, kBankKey), {}, 0};
+    if (!state || state->save(lilv_instance_get_handle(instance), storeProperty, &property, 0, nullptr) != 0)
+        return {};
+    return property.value;
+}
+
+int Lv2Instance::restoreBank(const std::vector<unsigned char>& bank, const char* typeUri)
+{
+    const auto* state =
+        static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+    Property property{lv2World.map()->map(lv2World.map()->handle, kBankKey), bank,
+                      lv2World.map()->map(lv2World.map()->handle, typeUri)};
+    return state ? state->restore(lilv_instance_get_handle(instance), retrieveProperty, &property, 0, nullptr) : -1;
+}
+
+std::vector<std::vector<float>> testSignal(int channels, int frames, double rate)
+{
+    std::vector<std::vector<float>> signal(channels, std::vector<float>(frames));
+    std::uint32_t noise = 12345;
+    const double pi = 3.141592653589793;
+    for (int i = 0; i < frames; ++i) {
+        // 0.1 s loud, 0.1 s quiet: the compressor attacks and releases in every cycle.
+        const double level = (static_cast<int>(i / (0.1 * rate)) % 2 == 0) ? 0.9 : 0.05;
+        for (int c = 0; c < channels; ++c) {
+            noise = noise * 1664525u + 1013904223u;
+            const double hiss = (static_cast<double>(noise >> 8) / 16777216.0 - 0.5) * 0.1;
+            signal[c][i] = static_cast<float>(level * std::sin(2.0 * pi * (110.0 + 40.0 * c) * i / rate) + hiss);
+        }
+    }
+    return signal;
+}
+
+bool sameBits(const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t c = 0; c < a.size(); ++c)
+        if (a[c].size() != b[c].size() || std::memcmp(a[c].data(), b[c].data(), a[c].size() * sizeof(float)) != 0)
+            return false;
+    return true;
+}
+
+} // namespace lv2test

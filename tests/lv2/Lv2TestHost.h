@@ -1,0 +1,89 @@
+// A small LV2 host on lilv: loads the bundle built in this tree, as hosts find it, and runs
+// instances of its plug-ins with buffers the test owns.
+#pragma once
+
+#include "lilv/lilv.h"
+#include "lv2/urid/urid.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace lv2test {
+
+// One lilv world with the bundle loaded, a URID map and the features a host passes.
+class Lv2World {
+public:
+    Lv2World();
+    ~Lv2World();
+    Lv2World(const Lv2World&) = delete;
+    Lv2World& operator=(const Lv2World&) = delete;
+
+    LilvWorld* world() const { return lilvWorld; }
+    const LilvPlugin* plugin(const char* uri) const;
+    LV2_URID_Map* map() { return &mapFeatureData; }
+    LV2_URID_Unmap* unmap() { return &unmapFeatureData; }
+    const LV2_Feature* const* features() const { return featureList; }
+    // A URI node the caller frees.
+    LilvNode* uri(const std::string& text) const { return lilv_new_uri(lilvWorld, text.c_str()); }
+
+private:
+    static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri);
+    static const char* unmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid);
+
+    LilvWorld* lilvWorld = nullptr;
+    std::mutex uridsMutex;
+    std::vector<std::unique_ptr<std::string>> uris;
+    LV2_URID_Map mapFeatureData{};
+    LV2_URID_Unmap unmapFeatureData{};
+    LV2_Feature mapFeature{};
+    LV2_Feature unmapFeature{};
+    const LV2_Feature* featureList[3] = {};
+};
+
+// One instance with its control values; audio buffers are connected for each run.
+class Lv2Instance {
+public:
+    Lv2Instance(Lv2World& world, const char* uri, double rate);
+    ~Lv2Instance();
+    Lv2Instance(const Lv2Instance&) = delete;
+    Lv2Instance& operator=(const Lv2Instance&) = delete;
+
+    bool valid() const { return instance != nullptr; }
+    LilvInstance* lilvInstance() const { return instance; }
+    const LilvPlugin* plugin() const { return lilvPlugin; }
+    int channels() const { return audioChannels; }
+
+    // The value of a port by symbol; control inputs start at the plug-in's defaults.
+    float& control(const std::string& symbol);
+    std::vector<std::string> controlSymbols() const;
+
+    void activate() { lilv_instance_activate(instance); }
+    void deactivate() { lilv_instance_deactivate(instance); }
+    // Processes planar channels; in place when outputs and inputs are the same buffers.
+    void run(float* const* inputs, float* const* outputs, unsigned frames);
+    // Processes whole signals in blocks of the given size.
+    std::vector<std::vector<float>> process(const std::vector<std::vector<float>>& input, unsigned block);
+
+    // The bank as the plug-in saves it, through its state interface.
+    std::vector<unsigned char> savedBank();
+    // Hands the plug-in a bank property of the given type URI; its answer.
+    int restoreBank(const std::vector<unsigned char>& bank, const char* typeUri);
+
+private:
+    Lv2World& lv2World;
+    const LilvPlugin* lilvPlugin = nullptr;
+    LilvInstance* instance = nullptr;
+    int audioChannels = 0;
+    std::vector<float> controlValues;  // one per port; audio ports keep NaN
+    std::vector<std::string> symbols;
+    std::vector<uint32_t> audioInputs, audioOutputs;
+};
+
+// A deterministic test programme: loud and quiet passages, two channels that differ.
+std::vector<std::vector<float>> testSignal(int channels, int frames, double rate = 48000.0);
+
+bool sameBits(const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b);
+
+} // namespace lv2test

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The bundle as Debian's LV2 tools see it: lv2ls finds both plug-ins, lv2info reads each without
+# a complaint, and sord_validate (when installed) finds the Turtle valid against the LV2 schemas.
+# Usage: check-bundle.sh BUNDLE_DIR
+set -euo pipefail
+bundle=$(cd "$1" && pwd)
+export LV2_PATH=$(dirname "$bundle")
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+
+fail() { echo "FAIL: $*"; cat "$errors"; exit 1; }
+
+plugins=$(lv2ls 2>"$errors")
+expected=$'http://quorvel-audio.eu/lv2/graywick\nhttp://quorvel-audio.eu/lv2/graywick-mono'
+[ "$plugins" = "$expected" ] || fail "lv2ls lists: $plugins"
+[ ! -s "$errors" ] || fail "lv2ls complains"
+
+for uri in $plugins; do
+  info=$(lv2info "$uri" 2>"$errors")
+  [ ! -s "$errors" ] || fail "lv2info $uri complains"
+  ports=$([ "$uri" = "${uri%-mono}" ] && echo 11 || echo 9)
+  [ "$(grep -cE '^\s+Port [0-9]+:' <<<"$info")" -eq "$ports" ] || fail "$uri: not $ports ports"
+  [ "$(sed -n '/Presets:/,/Port 0:/p' <<<"$info" | grep -vE 'Presets:|Port 0:' | grep -cE '\S')" -eq 33 ] || fail "$uri: not 33 presets"
+  grep -q "Has latency: *yes, reported by port 6" <<<"$info" || fail "$uri: no latency port"
+  grep -q "Extension Data: *http://lv2plug.in/ns/ext/state#interface" <<<"$info" || fail "$uri: no state interface"
+done
+
+if command -v sord_validate >/dev/null; then
+  # The LV2 specifications and the RDF schemas: the bundles under /usr/lib/lv2 without a binary.
+  schemas=()
+  for spec in /usr/lib/lv2/*.lv2; do
+    compgen -G "$spec/*.so" >/dev/null || schemas+=("$spec"/*.ttl)
+  done
+  sord_validate "${schemas[@]}" "$bundle"/*.ttl >"$errors" 2>&1 || fail "sord_validate"
+  grep -q "Found 0 errors" "$errors" || fail "sord_validate"
+  echo "sord_validate: $(tail -1 "$errors")"
+else
+  echo "sord_validate not installed: Turtle checked by lv2ls and lv2info only"
+fi
+echo "bundle checked: $bundle"
