@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <new>
 
 namespace {
 
@@ -62,16 +61,16 @@ VstIntPtr VSTCALLBACK effectHost(AEffect* record, VstInt32 opcode, VstInt32 inde
 
 LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char*, const LV2_Feature* const* features)
 {
-    auto* instance = new (std::nothrow) Instance();
-    if (!instance)
-        return nullptr;
-    instance->channels = std::strcmp(descriptor->URI, kMonoUri) == 0 ? 1 : 2;
+    Instance* instance = nullptr;
     try {
+        instance = new Instance();
         instance->effect = new Plugin(effectHost);
     } catch (...) {
+        // Out of memory: no instance, and nothing travels into the host.
         delete instance;
         return nullptr;
     }
+    instance->channels = std::strcmp(descriptor->URI, kMonoUri) == 0 ? 1 : 2;
     instance->record = instance->effect->getAeffect();
     instance->record->user = instance;
     instance->dispatch(effOpen);

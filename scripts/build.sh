@@ -10,15 +10,23 @@ for preset in linux win32 win64; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$(nproc)" --target QuorvelGraywick
 done
-cmake --build --preset linux -j"$(nproc)" --target vstinfo qg_demo qg_snapshot
+cmake --build --preset linux -j"$(nproc)" --target vstinfo qg_demo qg_snapshot QuorvelGraywickLV2
 
 mkdir -p dist/linux-x86_64 dist/windows-x86 dist/windows-x64
 # Shipped without debug information; the build trees keep it.
 strip --strip-unneeded -o dist/linux-x86_64/QuorvelGraywick.so build/linux/bin/QuorvelGraywick.so
 i686-w64-mingw32-strip --strip-unneeded -o dist/windows-x86/QuorvelGraywick.dll build/win32/bin/QuorvelGraywick.dll
 x86_64-w64-mingw32-strip --strip-unneeded -o dist/windows-x64/QuorvelGraywick.dll build/win64/bin/QuorvelGraywick.dll
+lv2_bundle=dist/linux-x86_64/QuorvelGraywick.lv2
+rm -rf "$lv2_bundle"
+mkdir -p "$lv2_bundle"
+cp build/linux/lv2-bundles/QuorvelGraywick.lv2/*.ttl "$lv2_bundle"/
+strip --strip-unneeded -o "$lv2_bundle"/QuorvelGraywick.so build/linux/lv2-bundles/QuorvelGraywick.lv2/QuorvelGraywick.so
 echo "== dist/"
-ls -l dist/*/
+ls -l dist/*/ "$lv2_bundle"
+
+echo "== LV2 plug-ins in $lv2_bundle"
+LV2_PATH="$PWD/dist/linux-x86_64" lv2ls
 
 echo "== what a host sees of dist/linux-x86_64/QuorvelGraywick.so"
 build/linux/bin/vstinfo dist/linux-x86_64/QuorvelGraywick.so

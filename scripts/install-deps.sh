@@ -9,6 +9,7 @@ packages=(
   wine wine64 xvfb xauth
   libsndfile1-dev libcairo2-dev fonts-liberation2 fonts-liberation
   zam-plugins
+  lv2-dev liblilv-dev lilv-utils sordi
 )
 
 missing=()
