@@ -2,6 +2,7 @@
 // point makes, through its AEffect record. Two plug-ins share it: stereo and mono.
 #include "Lv2Ports.h"
 #include "Plugin.h"
+#include "PluginEntry.h"
 #include "StateImages.h"
 
 #include "lv2/atom/atom.h"
@@ -64,9 +65,12 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
     Instance* instance = nullptr;
     try {
         instance = new Instance();
-        instance->effect = new Plugin(effectHost);
     } catch (...) {
-        // Out of memory: no instance, and nothing travels into the host.
+        return nullptr;  // nothing travels into the host
+    }
+    // The effect the VST2 entry point makes; null when memory runs out.
+    instance->effect = static_cast<Plugin*>(createEffectInstance(effectHost));
+    if (!instance->effect) {
         delete instance;
         return nullptr;
     }

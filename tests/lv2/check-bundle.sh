@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The bundle as Debian's LV2 tools see it: lv2ls finds both plug-ins, lv2info reads each without
-# a complaint, and sord_validate (when installed) finds the Turtle valid against the LV2 schemas.
+# The bundle as Debian's LV2 tools see it: the binary exports lv2_descriptor alone, lv2ls finds
+# both plug-ins, lv2info reads each without a complaint, and sord_validate (when installed) finds
+# the Turtle valid against the LV2 schemas.
 # Usage: check-bundle.sh BUNDLE_DIR
 set -euo pipefail
 bundle=$(cd "$1" && pwd)
@@ -9,6 +10,9 @@ errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
 
 fail() { echo "FAIL: $*"; cat "$errors"; exit 1; }
+
+exports=$(nm -D --defined-only "$bundle/QuorvelGraywick.so" | awk '{print $3}')
+[ "$exports" = lv2_descriptor ] || fail "the binary exports: $exports"
 
 plugins=$(lv2ls 2>"$errors")
 expected=$'http://quorvel-audio.eu/lv2/graywick\nhttp://quorvel-audio.eu/lv2/graywick-mono'
