@@ -1,0 +1,144 @@
+// Cost of the editor's idle on the window-free frame (cairo drawing): the idle that moves the
+// needle, and the whole-window repaint after a parameter change, with the area each repaints.
+#include "Editor.h"
+#include "PluginEntry.h"
+#include "platform/Platform.h"
+#include "platform/PlatformHooks.h"
+
+#include "AudioEffect.h"
+#include "CFrame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace qgui;
+
+// The window-free frame, counting the pixels it is asked to repaint.
+class CountingWindow : public IPlatformFrame {
+public:
+    CountingWindow(std::unique_ptr<IPlatformFrame> window, double& pixels) : window(std::move(window)), pixels(pixels) {}
+    void* getNativeHandle() const override { return window->getNativeHandle(); }
+    CRect getSize() const override { return window->getSize(); }
+    bool setSize(const CRect& size) override { return window->setSize(size); }
+    void invalidRect(const CRect& area) override
+    {
+        pixels += area.getWidth() * area.getHeight();
+        window->invalidRect(area);
+    }
+    void updateNow() override { window->updateNow(); }
+    bool startTimer(uint32_t milliseconds) override { return window->startTimer(milliseconds); }
+    void stopTimer() override { window->stopTimer(); }
+    bool isTimerRunning() const override { return window->isTimerRunning(); }
+    void setMouseCapture(bool captured) override { window->setMouseCapture(captured); }
+    void takeFocus() override { window->takeFocus(); }
+    int popupMenu(const PopupMenuRequest& request) override { return window->popupMenu(request); }
+    std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditOwner& owner, const TextEditRequest& request) override
+    {
+        return window->createTextEdit(owner, request);
+    }
+    bool copyPixels(PixelImage& out) const override { return window->copyPixels(out); }
+
+private:
+    std::unique_ptr<IPlatformFrame> window;
+    double& pixels;
+};
+
+VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+// An effect with its editor open, as a host has it, and audio that swings the meter.
+struct OpenEditor {
+    OpenEditor()
+    {
+        auto previous = platform::setPlatformFrameHook([this](IPlatformFrameCallback& frame, const CRect& size, void* parent) {
+            return std::unique_ptr<IPlatformFrame>(
+                std::make_unique<CountingWindow>(platform::createPlatformFrame(frame, size, parent), paintedPixels));
+        });
+        effect = pluginMainEntry(&benchHost);
+        effect->dispatcher(effect, effEditOpen, 0, 0, &parent, 0.0f);
+        platform::setPlatformFrameHook(std::move(previous));
+        effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+        for (int which = 0; which < 2; ++which) {
+            auto& s = which ? quiet : loud;
+            s.resize(kIdleFrames);
+            for (int i = 0; i < kIdleFrames; ++i)
+                s[static_cast<size_t>(i)] = static_cast<float>((which ? 0.01 : 0.9) * std::sin(0.0142 * i));
+        }
+        out.resize(kIdleFrames);
+        idle();
+        idle();
+    }
+    ~OpenEditor()
+    {
+        effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    }
+    // 30 ms of audio, alternately loud and quiet, so that every idle has a new needle position.
+    void process(bool loudBlock)
+    {
+        float* in = loudBlock ? loud.data() : quiet.data();
+        float* inputs[] = {in, in};
+        float* outputs[] = {out.data(), out.data()};
+        effect->processReplacing(effect, inputs, outputs, kIdleFrames);
+    }
+    void idle() { effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f); }
+
+    static constexpr int kIdleFrames = 1323;
+    AEffect* effect = nullptr;
+    int parent = 0;
+    double paintedPixels = 0.0;
+    std::vector<float> loud, quiet, out;
+};
+
+// One host idle at 33 Hz: the needle set by the previous idle is painted, a new value set.
+void BM_IdleMovingNeedle(benchmark::State& state)
+{
+    OpenEditor editor;
+    bool loud = true;
+    editor.paintedPixels = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.process(loud = !loud);
+        state.ResumeTiming();
+        editor.idle();
+    }
+    // At 33 idles a second the editor's share of one core is 33 x the time per idle.
+    state.counters["pixels_per_idle"] = editor.paintedPixels / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_IdleMovingNeedle)->Unit(benchmark::kMicrosecond);
+
+// The idle after a parameter change: the whole window is repainted.
+void BM_IdleAfterParameterChange(benchmark::State& state)
+{
+    OpenEditor editor;
+    float value = 0.0f;
+    editor.paintedPixels = 0.0;
+    for (auto _ : state) {
+        value = value > 0.5f ? 0.25f : 0.75f;
+        editor.effect->setParameter(editor.effect, 4, value);
+        editor.idle();
+    }
+    state.counters["pixels_per_idle"] = editor.paintedPixels / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_IdleAfterParameterChange)->Unit(benchmark::kMicrosecond);
+
+// An idle with nothing to paint: what an open, untouched editor costs.
+void BM_IdleNothingChanged(benchmark::State& state)
+{
+    OpenEditor editor;
+    for (auto _ : state)
+        editor.idle();
+}
+BENCHMARK(BM_IdleNothingChanged)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
