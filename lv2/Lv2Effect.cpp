@@ -10,9 +10,7 @@
 #include "lv2/state/state.h"
 #include "lv2/urid/urid.h"
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -23,8 +21,9 @@ struct Instance {
     AEffect* record = nullptr;
     int channels = 2;
     const float* controls[kNumControlInputs] = {};
-    // The port values last given to the effect; NaN until a port is applied.
+    // The port values last given to the effect, where known.
     float applied[kNumControlInputs] = {};
+    bool appliedKnown[kNumControlInputs] = {};
     float* gainReduction = nullptr;
     float* latency = nullptr;
     float* inputs[2] = {};
@@ -40,8 +39,8 @@ struct Instance {
 
     void forgetAppliedPorts()
     {
-        for (float& value : applied)
-            value = std::numeric_limits<float>::quiet_NaN();
+        for (bool& known : appliedKnown)
+            known = false;
     }
 };
 
@@ -125,10 +124,11 @@ void applyPorts(Instance& instance)
         if (!instance.controls[i])
             continue;
         const float value = *instance.controls[i];
-        // Bit patterns, so that NaN compares equal to itself and -0 differs from 0 only once.
-        if (std::memcmp(&value, &instance.applied[i], sizeof value) == 0)
+        // Bit patterns: a NaN port is applied once, not on every run.
+        if (instance.appliedKnown[i] && std::memcmp(&value, &instance.applied[i], sizeof value) == 0)
             continue;
         instance.applied[i] = value;
+        instance.appliedKnown[i] = true;
         instance.record->setParameter(instance.record, kControlInputs[i].parameter, normalisedFromPort(i, value));
     }
 }

@@ -96,7 +96,8 @@ TEST(Lv2Stress, EveryRateSoundsAsTheVst2BinaryAndStaysClean)
             instance.activate();
             const auto input = testSignal(channels, 4096, rate);
             const auto output = instance.process(input, 333);
-            EXPECT_TRUE(clean(output));
+            EXPECT_TRUE(clean(output));  // every sample written, none NaN, infinite or subnormal
+            EXPECT_TRUE(instance.inputsUntouched);
             VstSettings settings;
             settings.rate = rate;
             settings.parameters = vstParameters(kHeavy);

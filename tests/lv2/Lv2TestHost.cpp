@@ -119,7 +119,9 @@ void Lv2Instance::run(float* const* inputs, float* const* outputs, unsigned fram
 
 std::vector<std::vector<float>> Lv2Instance::process(const std::vector<std::vector<float>>& input, unsigned block)
 {
-    std::vector<std::vector<float>> output(input.size(), std::vector<float>(input[0].size()));
+    // Outputs start as NaN: a sample the plug-in leaves unwritten shows.
+    std::vector<std::vector<float>> output(input.size(),
+                                           std::vector<float>(input[0].size(), std::numeric_limits<float>::quiet_NaN()));
     std::vector<std::vector<float>> in = input;
     const unsigned frames = static_cast<unsigned>(input[0].size());
     for (unsigned done = 0; done < frames; done += block) {
@@ -128,6 +130,7 @@ std::vector<std::vector<float>> Lv2Instance::process(const std::vector<std::vect
         float* outputs[2] = {output[0].data() + done, output[output.size() - 1].data() + done};
         run(inputs, outputs, n);
     }
+    inputsUntouched = sameBits(in, input);
     return output;
 }
 

@@ -63,8 +63,10 @@ public:
     void deactivate() { lilv_instance_deactivate(instance); }
     // Processes planar channels; in place when outputs and inputs are the same buffers.
     void run(float* const* inputs, float* const* outputs, unsigned frames);
-    // Processes whole signals in blocks of the given size.
+    // Processes whole signals out of place in blocks of the given size.
     std::vector<std::vector<float>> process(const std::vector<std::vector<float>>& input, unsigned block);
+    // Whether the last process() left its input buffers as they were.
+    bool inputsUntouched = true;
 
     // The bank as the plug-in saves it, through its state interface.
     std::vector<unsigned char> savedBank();
