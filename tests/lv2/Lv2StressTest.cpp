@@ -1,6 +1,6 @@
 // The bundle under a stress host's checks that apply to LV2: sample rates, block sizes and
 // in-place buffers, port changes while running, instances on several threads, and run()
-// allocating nothing.
+// allocating and locking nothing.
 #include "Lv2Ports.h"
 #include "Lv2TestHost.h"
 #include "ParameterModel.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <dlfcn.h>
+#include <pthread.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,16 @@ using namespace lv2ports;
 
 namespace {
 std::atomic<long> allocations{0};
+std::atomic<long> locks{0};
+}
+
+// The loaded plug-in resolves the mutex lock to this counting one, as it does operator new.
+extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
+{
+    using Lock = int (*)(pthread_mutex_t*);
+    static const Lock next = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
+    locks.fetch_add(1, std::memory_order_relaxed);
+    return next(mutex);
 }
 
 // The loaded plug-in resolves operator new to this replacement. Neither it nor the delete is
@@ -174,7 +186,7 @@ TEST(Lv2Stress, InstancesOnSeveralThreadsDoNotDisturbEachOther)
         EXPECT_TRUE(sameBits(results[t], expected[t])) << t;
 }
 
-TEST(Lv2Stress, RunAllocatesNothingAndSurvivesUnusablePortValues)
+TEST(Lv2Stress, RunAllocatesAndLocksNothingAndSurvivesUnusablePortValues)
 {
     Lv2World world;
     for (const char* uri : {kStereoUri, kMonoUri}) {
@@ -186,6 +198,7 @@ TEST(Lv2Stress, RunAllocatesNothingAndSurvivesUnusablePortValues)
         const float unusable[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                   -std::numeric_limits<float>::infinity(), -1e30f, 1e30f, -0.0f, 0.7f};
         const long before = allocations.load();
+        const long locksBefore = locks.load();
         instance.run(channels, channels, 256);  // the first run resumes the effect
         for (int k = 0; k < 40; ++k) {
             for (const char* symbol : {"process", "ratio", "time", "compression", "output"})
@@ -194,6 +207,7 @@ TEST(Lv2Stress, RunAllocatesNothingAndSurvivesUnusablePortValues)
         }
         instance.run(channels, channels, 0);
         EXPECT_EQ(allocations.load(), before) << uri;
+        EXPECT_EQ(locks.load(), locksBefore) << uri;
         EXPECT_TRUE(clean(buffer));
         const float reduction = instance.control("gain_reduction");
         EXPECT_TRUE(reduction >= 0.0f && reduction <= 1.0f);
