@@ -103,6 +103,7 @@ class GdiplusDrawContext final : public CDrawContext {
 public:
     explicit GdiplusDrawContext(PixelImage& target)
         : CDrawContext(CRect(0, 0, target.width, target.height)),
+          target(target),
           bitmap(target.width, target.height, target.width * 4, PixelFormat32bppPARGB,
                  reinterpret_cast<BYTE*>(target.pixels.data())),
           graphics(&bitmap)
@@ -177,6 +178,8 @@ public:
         height = std::min(height, pixels.height - srcY);
         if (width <= 0.0 || height <= 0.0)
             return;
+        if (alpha >= 1.0f && blendWholePixels(pixels, srcX, srcY, CRect(dstX, dstY, dstX + width, dstY + height)))
+            return;
 
         // GDI+ only reads the source; the const_cast is for its signature.
         gp::Bitmap picture(pixels.width, pixels.height, pixels.width * 4, PixelFormat32bppPARGB,
@@ -234,6 +237,46 @@ public:
 
 private:
     // Applies the clip rectangle and the anti-aliasing mode for the next operation.
+    static bool isWhole(double v) { return v == std::floor(v); }
+
+    // A copy of whole pixels at full opacity is blended here instead of by GDI+, whose DrawImage
+    // takes about 200 ns a pixel under Wine (milliseconds for the needle's repaint). The
+    // arithmetic is the premultiplied "over" with cairo's rounding, so both back-ends agree.
+    bool blendWholePixels(const PixelImage& pixels, double srcX, double srcY, const CRect& dest)
+    {
+        const CRect clip = CRect(getClipRect()).bound(dest).bound(CRect(0, 0, target.width, target.height));
+        if (!isWhole(srcX) || !isWhole(srcY) || !isWhole(dest.left) || !isWhole(dest.top) || !isWhole(clip.left)
+            || !isWhole(clip.top) || !isWhole(clip.right) || !isWhole(clip.bottom))
+            return false;
+        if (clip.isEmpty())
+            return true;
+        // Whatever GDI+ still holds must reach the pixels before they are touched directly.
+        graphics.Flush(gp::FlushIntentionSync);
+        const int shiftX = static_cast<int>(srcX - dest.left), shiftY = static_cast<int>(srcY - dest.top);
+        for (int y = static_cast<int>(clip.top); y < static_cast<int>(clip.bottom); ++y) {
+            const uint32_t* from = pixels.pixels.data() + static_cast<size_t>(y + shiftY) * pixels.width
+                                   + (static_cast<int>(clip.left) + shiftX);
+            uint32_t* to = &target.at(static_cast<int>(clip.left), y);
+            for (int n = static_cast<int>(clip.getWidth()); n > 0; --n, ++from, ++to)
+                *to = over(*from, *to);
+        }
+        return true;
+    }
+
+    static uint32_t over(uint32_t source, uint32_t destination)
+    {
+        const uint32_t inverse = 255u - (source >> 24);
+        if (inverse == 0)
+            return source;
+        uint32_t result = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            uint32_t t = ((destination >> shift) & 0xffu) * inverse + 0x80u;
+            t = ((t >> 8) + t) >> 8;
+            result |= std::min(255u, t + ((source >> shift) & 0xffu)) << shift;
+        }
+        return result;
+    }
+
     void begin(bool antialias, const CRect& clip)
     {
         graphics.SetClip(toGdiplus(clip), gp::CombineModeReplace);
@@ -282,6 +325,7 @@ private:
     }
 
     win32::GdiplusSession session; // first member: GDI+ runs before any object below exists
+    PixelImage& target;
     gp::Bitmap bitmap;
     gp::Graphics graphics;
     std::unique_ptr<gp::StringFormat> textFormat;

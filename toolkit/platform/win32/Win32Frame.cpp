@@ -170,6 +170,7 @@ bool Win32Frame::setSize(const CRect& newSize)
     if (!SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
         return false;
     size = newSize;
+    drawContext.reset();  // it draws into the old buffer
     backBuffer = PixelImage(width, height);
     pending.clear();
     invalidRect(CRect(0, 0, width, height));
@@ -204,15 +205,16 @@ void Win32Frame::paintPending()
     if (pending.empty())
         return;
     const std::vector<CRect> areas = pending.take();
-    auto context = platform::createDrawContext(backBuffer);
-    if (!context)
+    if (!drawContext)
+        drawContext = platform::createDrawContext(backBuffer);
+    if (!drawContext)
         return;
     for (const CRect& area : areas)
-        callback.platformDrawRect(*context, area);
-    context->flush();
+        callback.platformDrawRect(*drawContext, area);
+    drawContext->flush();
 }
 
-void Win32Frame::copyToScreen(HDC dc) const
+void Win32Frame::copyToScreen(HDC dc, const RECT& area) const
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -221,8 +223,13 @@ void Win32Frame::copyToScreen(HDC dc) const
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    // The device context is clipped to the area that needs it.
-    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(backBuffer.width), static_cast<DWORD>(backBuffer.height), 0, 0, 0,
+    // Only the area that needs it: Wine converts every pixel it is given, clipped or not.
+    const LONG left = std::max<LONG>(0, area.left), top = std::max<LONG>(0, area.top);
+    const LONG right = std::min<LONG>(backBuffer.width, area.right), bottom = std::min<LONG>(backBuffer.height, area.bottom);
+    if (right <= left || bottom <= top)
+        return;
+    // For a top-down picture the source origin is its top-left corner.
+    SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(right - left), static_cast<DWORD>(bottom - top), left, top, 0,
                       static_cast<UINT>(backBuffer.height), backBuffer.pixels.data(), &info, DIB_RGB_COLORS);
 }
 
@@ -307,7 +314,7 @@ LRESULT Win32Frame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         paintPending();
         PAINTSTRUCT paint;
         if (HDC dc = BeginPaint(window, &paint)) {
-            copyToScreen(dc);
+            copyToScreen(dc, paint.rcPaint);
             EndPaint(window, &paint);
         }
         return 0;

@@ -3,12 +3,15 @@
 // timer calls.
 #pragma once
 
+#include "CDrawContext.h"
 #include "PixelImage.h"
 #include "platform/IPlatformFrame.h"
 #include "platform/PendingAreas.h"
 #include "platform/win32/GdiplusSession.h"
 
 #include <windows.h>
+
+#include <memory>
 
 
 namespace qgui::win32 {
@@ -45,13 +48,15 @@ private:
     LRESULT handleMouseButton(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleKey(UINT message, WPARAM wParam, LPARAM lParam);
     void paintPending();
-    void copyToScreen(HDC dc) const;
+    void copyToScreen(HDC dc, const RECT& area) const;
 
     IPlatformFrameCallback& callback;
     GdiplusSession gdiplus;
     HWND window = nullptr;
     CRect size;
     PixelImage backBuffer;
+    // Made at the first paint and kept: setting up GDI+ over the buffer costs more than a needle.
+    std::unique_ptr<CDrawContext> drawContext;
     platform::PendingAreas pending; // asked for and not yet drawn into the back buffer
     CPoint lastMousePoint{-1.0, -1.0};
     CButtonState dragButtons;

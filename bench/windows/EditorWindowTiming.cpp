@@ -1,0 +1,139 @@
+// The editor of the built DLL in a real window under Windows (or Wine): time per host idle while
+// the needle moves, and per idle after a parameter change (whole-window repaint). Debian has no
+// MinGW build of Google Benchmark, so this program times with the performance counter itself,
+// the median of several rounds. usage: qg_editor_timing.exe PLUGIN.dll
+#include "Host.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kIdlesPerRound = 200;
+constexpr int kRounds = 7;
+constexpr int kIdleFrames = 1323;  // 30 ms at 44.1 kHz
+
+double now()
+{
+    static const double ticksPerSecond = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / ticksPerSecond;
+}
+
+void pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+HWND makeHostWindow()
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"QgTimingHost";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, L"QgTimingHost", L"timing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 440, 360,
+                                  nullptr, nullptr, windowClass.hInstance, nullptr);
+    pump();
+    return window;
+}
+
+// CPU seconds this process has used (the editor runs on this thread; Wine's helpers elsewhere).
+double processorSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+struct Cost {
+    double wall;  // microseconds per idle
+    double processor;
+};
+
+// Medians per idle over the rounds; prepare runs before each idle, outside the wall time (its
+// processor time is measured apart and taken off).
+template <typename Prepare>
+Cost medianCost(vsthost::HostedPlugin& plugin, Prepare prepare)
+{
+    std::vector<double> walls, processors;
+    for (int round = 0; round < kRounds; ++round) {
+        double wall = 0.0, preparing = 0.0;
+        const double processorStart = processorSeconds();
+        for (int i = 0; i < kIdlesPerRound; ++i) {
+            const double prepareStart = now();
+            prepare(i);
+            const double start = now();
+            preparing += start - prepareStart;
+            plugin.dispatch(effEditIdle);
+            pump();
+            wall += now() - start;
+        }
+        walls.push_back(wall / kIdlesPerRound * 1e6);
+        processors.push_back(std::max(0.0, processorSeconds() - processorStart - preparing) / kIdlesPerRound * 1e6);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(processors.begin(), processors.end());
+    return {walls[walls.size() / 2], processors[processors.size() / 2]};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: qg_editor_timing PLUGIN.dll\n");
+        return 2;
+    }
+    std::string error;
+    auto plugin = vsthost::HostedPlugin::load(argv[1], error);
+    if (!plugin) {
+        std::fprintf(stderr, "qg_editor_timing: %s\n", error.c_str());
+        return 1;
+    }
+    HWND host = makeHostWindow();
+    if (plugin->dispatch(effEditOpen, 0, 0, host) != 1) {
+        std::fprintf(stderr, "qg_editor_timing: the editor did not open\n");
+        return 1;
+    }
+    plugin->start(44100.0f, kIdleFrames);
+    std::vector<float> loud(kIdleFrames), quiet(kIdleFrames), out(kIdleFrames);
+    for (int i = 0; i < kIdleFrames; ++i) {
+        loud[static_cast<size_t>(i)] = static_cast<float>(0.9 * std::sin(0.0142 * i));
+        quiet[static_cast<size_t>(i)] = static_cast<float>(0.01 * std::sin(0.0142 * i));
+    }
+    auto processBlock = [&](bool isLoud) {
+        float* in = isLoud ? loud.data() : quiet.data();
+        float* inputs[] = {in, in};
+        float* outputs[] = {out.data(), out.data()};
+        plugin->process(inputs, outputs, kIdleFrames);
+    };
+
+    const Cost needle = medianCost(*plugin, [&](int i) { processBlock(i % 2 == 0); });
+    const Cost repaint = medianCost(*plugin, [&](int i) { plugin->setParameter(4, i % 2 ? 0.25f : 0.75f); });
+    std::printf("%-30s %10s %14s %22s\n", "per host idle", "wall us", "processor us", "processor at 33 Hz");
+    std::printf("%-30s %10.1f %14.1f %21.2f%%\n", "needle moving (meter area)", needle.wall, needle.processor,
+                needle.processor * 33.0 / 1e4);
+    std::printf("%-30s %10.1f %14.1f %21.2f%%\n", "after a parameter (window)", repaint.wall, repaint.processor,
+                repaint.processor * 33.0 / 1e4);
+    plugin->dispatch(effEditClose);
+    DestroyWindow(host);
+    return 0;
+}
