@@ -184,7 +184,7 @@ void writePlugin(std::ostream& out, const char* uri, int channels)
         << "        lv2:name \"Latency\" ;\n"
         << "        lv2:designation lv2:latency ;\n"
         << "        lv2:portProperty lv2:reportsLatency , lv2:integer , pprops:notOnGUI ;\n"
-        << "        lv2:minimum 0 ;\n        lv2:maximum 0 ;\n"
+        << "        lv2:minimum 0 ;\n"
         << "        units:unit units:frame ;\n";
     static const char* const kSides[2][2] = {{"l", "Left"}, {"r", "Right"}};
     for (int output = 0; output < 2; ++output) {

@@ -74,6 +74,16 @@ TEST(Lv2Bundle, PortsCarryTheParameterModelsNamesRangesAndTexts)
         EXPECT_EQ(lilv_plugin_get_num_ports(found), portCount(plugin.channels));
         EXPECT_TRUE(lilv_plugin_has_latency(found));
         EXPECT_EQ(lilv_plugin_get_latency_port_index(found), static_cast<uint32_t>(kPortLatency));
+        // Generic host controls cannot draw a range that is empty (jalv's sliders refuse it).
+        for (uint32_t index = 0; index < lilv_plugin_get_num_ports(found); ++index) {
+            LilvNode *minimum = nullptr, *maximum = nullptr;
+            lilv_port_get_range(found, lilv_plugin_get_port_by_index(found, index), nullptr, &minimum, &maximum);
+            if (minimum && maximum) {
+                EXPECT_LT(lilv_node_as_float(minimum), lilv_node_as_float(maximum)) << "port " << index;
+            }
+            lilv_node_free(minimum);
+            lilv_node_free(maximum);
+        }
         for (const ControlInput& input : kControlInputs) {
             const LilvPort* port = lilv_plugin_get_port_by_index(found, input.port);
             LilvNode* name = lilv_port_get_name(found, port);
