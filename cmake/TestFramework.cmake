@@ -14,18 +14,21 @@ else()
   set(QG_GTEST_MAIN GTest::gtest_main)
 endif()
 
-# Test programs run natively on Linux and under Wine for the 64-bit Windows build; the 32-bit
-# Windows build cannot execute here and only gets static checks.
+# Test programs run natively on Linux and under Wine for both Windows builds, each in a throw-away
+# prefix of its own word size in the build tree, made once before any test runs. A machine that runs
+# no 32-bit code still builds the 32-bit test programs; scripts/test.sh then runs only the static
+# checks (label "static") and says so.
 set(QG_RUN_TESTS ON)
-if(WIN32 AND NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(QG_RUN_TESTS OFF)
-endif()
-
-if(WIN32 AND QG_RUN_TESTS)
-  # A throw-away Wine prefix in the build tree, made once before any test runs.
-  set(QG_WINE_ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all"
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(QG_WINE_ARCH win64)
+  else()
+    set(QG_WINE_ARCH win32)
+  endif()
+  set(QG_WINE_ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEARCH=${QG_WINE_ARCH}" "WINEDEBUG=-all"
                           "WINEDLLOVERRIDES=mscoree,mshtml=")
-  add_test(NAME wine_prefix COMMAND ${CMAKE_COMMAND} -E env ${QG_WINE_ENVIRONMENT} wineboot --init)
+  add_test(NAME wine_prefix COMMAND ${CMAKE_COMMAND} -E env ${QG_WINE_ENVIRONMENT}
+                                    ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${QG_WINE_ENVIRONMENT}")
 endif()
 

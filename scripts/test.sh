@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: Linux natively and under the
-# sanitizers, the 64-bit Windows build under Wine, and the static checks of the 32-bit DLL.
+# sanitizers, both Windows builds under Wine (the 32-bit one under 32-bit Wine). A machine that runs
+# no 32-bit code gets only the static checks of the 32-bit DLL, and a loud line saying so.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,9 +10,11 @@ bash scripts/install-deps.sh || exit 1
 passed=0
 failed=0
 failures=()
+not_run=()
 
 run_preset() {
   local preset=$1
+  shift
   echo "== $preset: configure and build"
   if ! cmake --preset "$preset" >/dev/null || ! cmake --build --preset "$preset" -j"$(nproc)"; then
     failures+=("$preset: build")
@@ -23,8 +26,8 @@ run_preset() {
   log=$(mktemp)
   # Windows test programs share one Wine prefix and so one registry: run them one at a time.
   local jobs=$(nproc)
-  [ "$preset" != win64 ] || jobs=1
-  ctest --preset "$preset" -j"$jobs" 2>&1 | tee "$log"
+  case $preset in win*) jobs=1 ;; esac
+  ctest --preset "$preset" -j"$jobs" "$@" 2>&1 | tee "$log"
   local summary
   summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
   rm -f "$log"
@@ -41,9 +44,16 @@ run_preset() {
   [ "$bad" -eq 0 ] || failures+=("$preset: $bad failed")
 }
 
-for preset in linux linux-asan win64 win32; do
+for preset in linux linux-asan win64; do
   run_preset "$preset"
 done
+if why=$(bash scripts/runs-32bit-code.sh); then
+  run_preset win32
+else
+  not_run+=("win32 test programs NOT RUN under 32-bit Wine: $why; only the static checks of the 32-bit DLL ran")
+  echo "!! ${not_run[-1]}"
+  run_preset win32 -L static
+fi
 
 if [ -x scripts/fuzz.sh ]; then
   echo "== fuzzing"
@@ -59,5 +69,8 @@ echo
 for failure in "${failures[@]}"; do
   echo "FAILED: $failure"
 done
-echo "total: $passed passed, $failed failed"
+for skipped in "${not_run[@]}"; do
+  echo "!! $skipped"
+done
+echo "total: $passed passed, $failed failed${not_run:+, win32 test programs NOT RUN}"
 [ "$failed" -eq 0 ]
