@@ -19,16 +19,11 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 // packed arithmetic.
 constexpr int kChunk = 64;
 
-// The element-wise passes come in a second build for 256-bit AVX, picked by the loader on CPUs that have
-// it: packed IEEE arithmetic gives the same bits at any width, and twice the divisions per instruction.
-// Only with ELF's load-time selection; the Windows builds stay with SSE2.
-#if defined(__x86_64__) && defined(__ELF__)
-#define QG_WIDE_VECTORS __attribute__((target_clones("avx", "default")))
-#define QG_INLINE_INTO_CLONES __attribute__((always_inline)) inline
-#else
-#define QG_WIDE_VECTORS
-#define QG_INLINE_INTO_CLONES inline
-#endif
+// The element-wise passes come in two builds, SSE2 and 256-bit AVX, and the CPU is asked once which one
+// to use: packed IEEE arithmetic gives the same bits at any width, and AVX does twice the divisions per
+// instruction. Each pass is an always-inlined body behind one entry per build.
+#define QG_INLINE_INTO_PASSES __attribute__((always_inline)) inline
+#define QG_AVX_PASS __attribute__((target("avx")))
 
 // Non-numeric input (NaN, and infinities, which would poison the detector history until the next resume)
 // is read as silence.
@@ -182,7 +177,7 @@ struct Detector {
 
 // The envelope filter's cutoff follows the rise ratio of the fast and the slow smoothing; its low-pass
 // coefficients, bounded to 0.001 Hz .. 0.499 x rate. Element-wise over the chunk; returns the last cutoff.
-QG_WIDE_VECTORS double envelopeCoefficients(ChunkValues& c, int frames, double rate, double q)
+QG_INLINE_INTO_PASSES double envelopeCoefficientsBody(ChunkValues& c, int frames, double rate, double q)
 {
     // Once the drive has settled it repeats exactly, and so does its inverse.
     if (std::all_of(c.drive, c.drive + frames, [&](double d) { return d == c.drive[0]; }))
@@ -238,7 +233,7 @@ void envelopes(Biquad& envelopeFilter, double& envelope, const WorkingValues& va
 
 // Curve gains of one ratio step for a run of levels: the library terms first, then the rest element-wise.
 template <int Step>
-QG_INLINE_INTO_CLONES void curveRun(ChunkValues& c, int frames)
+QG_INLINE_INTO_PASSES void curveRun(ChunkValues& c, int frames)
 {
     if constexpr (curveUsesArctangent(Step)) {
         for (int i = 0; i < frames; ++i)
@@ -258,7 +253,7 @@ QG_INLINE_INTO_CLONES void curveRun(ChunkValues& c, int frames)
 }
 
 // The curve's gain for each sample's envelope, with the ratio step read for that sample; NaN becomes 0.
-QG_WIDE_VECTORS void curveGains(ChunkValues& c, int frames)
+QG_INLINE_INTO_PASSES void curveGainsBody(ChunkValues& c, int frames)
 {
     for (int i = 0; i < frames; ++i)
         c.level[i] = std::sqrt(c.envelope[i]);
@@ -298,8 +293,8 @@ int meterAndModes(Biquad& meterSmoother, std::atomic<double>& meterGain, const W
 
 // One channel's driven samples times the gain, then the valve stage where the sample's mode is Valve. A
 // chunk wholly in Valve does the stage's arithmetic element-wise around one library call per sample.
-QG_WIDE_VECTORS void shapeChannel(const double* driven, double* shaped, ChunkValues& c, int frames,
-                                  int valveSamples, ValveScale scale)
+QG_INLINE_INTO_PASSES void shapeChannelBody(const double* driven, double* shaped, ChunkValues& c, int frames,
+                                           int valveSamples, ValveScale scale)
 {
     for (int i = 0; i < frames; ++i)
         shaped[i] = c.gain[i] * driven[i];
@@ -317,6 +312,55 @@ QG_WIDE_VECTORS void shapeChannel(const double* driven, double* shaped, ChunkVal
     }
 }
 
+// One build of the element-wise passes.
+struct ElementPasses {
+    double (*envelopeCoefficients)(ChunkValues& c, int frames, double rate, double q);
+    void (*curveGains)(ChunkValues& c, int frames);
+    void (*shapeChannel)(const double* driven, double* shaped, ChunkValues& c, int frames, int valveSamples,
+                         ValveScale scale);
+};
+
+double envelopeCoefficientsSse2(ChunkValues& c, int frames, double rate, double q)
+{
+    return envelopeCoefficientsBody(c, frames, rate, q);
+}
+void curveGainsSse2(ChunkValues& c, int frames)
+{
+    curveGainsBody(c, frames);
+}
+void shapeChannelSse2(const double* driven, double* shaped, ChunkValues& c, int frames, int valveSamples,
+                      ValveScale scale)
+{
+    shapeChannelBody(driven, shaped, c, frames, valveSamples, scale);
+}
+
+QG_AVX_PASS double envelopeCoefficientsAvx(ChunkValues& c, int frames, double rate, double q)
+{
+    return envelopeCoefficientsBody(c, frames, rate, q);
+}
+QG_AVX_PASS void curveGainsAvx(ChunkValues& c, int frames)
+{
+    curveGainsBody(c, frames);
+}
+QG_AVX_PASS void shapeChannelAvx(const double* driven, double* shaped, ChunkValues& c, int frames,
+                                 int valveSamples, ValveScale scale)
+{
+    shapeChannelBody(driven, shaped, c, frames, valveSamples, scale);
+}
+
+constexpr ElementPasses kSse2Passes{envelopeCoefficientsSse2, curveGainsSse2, shapeChannelSse2};
+constexpr ElementPasses kAvxPasses{envelopeCoefficientsAvx, curveGainsAvx, shapeChannelAvx};
+
+bool cpuHasAvx()
+{
+    // Also true only when the operating system saves the 256-bit registers.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
+// Chosen while the binary loads, before any instance exists.
+std::atomic<const ElementPasses*> activePasses{cpuHasAvx() ? &kAvxPasses : &kSse2Passes};
+
 // Drive compensation and output gain, in this order; the float variant rounds once, when storing.
 template <typename Sample>
 void writeOutput(const double* shaped, const ChunkValues& c, int frames, Sample* out)
@@ -327,12 +371,14 @@ void writeOutput(const double* shaped, const ChunkValues& c, int frames, Sample*
 
 // Everything after the detector: cutoff and coefficients, envelope, curve, meter. Leaves each sample's gain
 // and mode in the chunk and returns how many samples are in Valve.
-int gainsAndModes(SignalPath& path, const WorkingValues& values, ChunkValues& c, int frames)
+int gainsAndModes(const ElementPasses& passes, SignalPath& path, const WorkingValues& values, ChunkValues& c,
+                  int frames)
 {
-    const double cutoff = envelopeCoefficients(c, frames, path.envelopeFilter.sampleRate(), path.envelopeFilter.q());
+    const double cutoff =
+        passes.envelopeCoefficients(c, frames, path.envelopeFilter.sampleRate(), path.envelopeFilter.q());
     envelopes(path.envelopeFilter, path.envelope, values, c, frames);
     path.envelopeFilter.noteLowpassCutoff(cutoff);
-    curveGains(c, frames);
+    passes.curveGains(c, frames);
     return meterAndModes(path.meterSmoother, path.meterGain, values, c, frames);
 }
 
@@ -345,6 +391,7 @@ void processChunks(SignalPath& path, WorkingValues& values, const BlockChannels<
     if (frames <= 0)
         return;
     Detector detector(path);
+    const ElementPasses& passes = *activePasses.load(kRelaxed);
     ChunkValues chunk;
     for (int start = 0; start < frames; start += kChunk) {
         const int count = std::min(kChunk, frames - start);
@@ -352,10 +399,10 @@ void processChunks(SignalPath& path, WorkingValues& values, const BlockChannels<
             detector.runStereo(values, channels.inLeft + start, channels.inRight + start, chunk, count);
         else
             detector.runMono(values, channels.inLeft + start, chunk, count);
-        const int valveSamples = gainsAndModes(path, values, chunk, count);
-        shapeChannel(chunk.drivenLeft, chunk.shapedLeft, chunk, count, valveSamples, scale);
+        const int valveSamples = gainsAndModes(passes, path, values, chunk, count);
+        passes.shapeChannel(chunk.drivenLeft, chunk.shapedLeft, chunk, count, valveSamples, scale);
         if (stereo)
-            shapeChannel(chunk.drivenRight, chunk.shapedRight, chunk, count, valveSamples, scale);
+            passes.shapeChannel(chunk.drivenRight, chunk.shapedRight, chunk, count, valveSamples, scale);
         // Mono writes its one channel to both outputs. Left before right: when the host passes one buffer
         // for both outputs, the right channel stays.
         writeOutput(chunk.shapedLeft, chunk, count, channels.outLeft + start);
@@ -365,6 +412,19 @@ void processChunks(SignalPath& path, WorkingValues& values, const BlockChannels<
 }
 
 } // namespace
+
+VectorPasses vectorPasses()
+{
+    return activePasses.load(kRelaxed) == &kAvxPasses ? VectorPasses::Avx : VectorPasses::Sse2;
+}
+
+bool useVectorPasses(VectorPasses passes)
+{
+    if (passes == VectorPasses::Avx && !cpuHasAvx())
+        return false;
+    activePasses.store(passes == VectorPasses::Avx ? &kAvxPasses : &kSse2Passes, kRelaxed);
+    return true;
+}
 
 template <typename Sample>
 void processStereoBlock(SignalPath& path, WorkingValues& values, const BlockChannels<Sample>& channels, int frames)

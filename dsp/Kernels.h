@@ -15,6 +15,12 @@ struct BlockChannels {
     Sample* outRight;
 };
 
+// The kernels' element-wise passes in 256-bit AVX or in SSE2, with the same bits; AVX where the CPU has it.
+enum class VectorPasses { Sse2, Avx };
+VectorPasses vectorPasses();
+// Switches every instance to the other build (for comparing them); refuses AVX on a CPU without it.
+bool useVectorPasses(VectorPasses passes);
+
 // Two inputs share one gain derived from their summed power.
 template <typename Sample>
 void processStereoBlock(SignalPath& path, WorkingValues& values, const BlockChannels<Sample>& channels, int frames);

@@ -279,3 +279,65 @@ TEST_F(KernelFixture, OffPassesEveryBitAndRelaxesTheMeter)
     EXPECT_EQ(path.envelope, envelope);
     EXPECT_EQ(path.drive, drive);
 }
+
+namespace {
+
+// Every ratio step in Clear and in Valve, with the drive changing, through both kernels; odd block sizes
+// leave a short last chunk.
+template <typename Sample>
+std::vector<Sample> renderWithEveryStep(bool stereo)
+{
+    dsp::SignalPath path;
+    dsp::WorkingValues values;
+    values.timeConstant = 0.02;
+    path.warmUpMeter();
+    path.suspend(values);
+    path.resume(kRate, values);
+    const int frames = 777;
+    std::vector<Sample> rendered;
+    for (int block = 0; block < 14; ++block) {
+        values.processMode = block % 2 ? dsp::kModeValve : dsp::kModeClear;
+        values.ratioIndex = block / 2;
+        values.driveTarget = 1.0 + block;
+        std::vector<double> attack = sine(90.0 + 10 * block, 0.9, frames, block * frames);
+        for (int i = 0; i < frames; ++i)
+            attack[i] *= std::exp(-0.01 * (i % 300));
+        std::vector<Sample> left(attack.begin(), attack.end()), right(left.rbegin(), left.rend());
+        std::vector<Sample> outLeft(frames), outRight(frames);
+        const dsp::BlockChannels<Sample> io{left.data(), right.data(), outLeft.data(), outRight.data()};
+        if (stereo)
+            dsp::processStereoBlock(path, values, io, frames);
+        else
+            dsp::processMonoBlock(path, values, io, frames);
+        rendered.insert(rendered.end(), outLeft.begin(), outLeft.end());
+        rendered.insert(rendered.end(), outRight.begin(), outRight.end());
+    }
+    rendered.push_back(static_cast<Sample>(path.meter()));
+    return rendered;
+}
+
+template <typename Sample>
+void expectSameBitsInBothPasses(bool stereo)
+{
+    ASSERT_TRUE(dsp::useVectorPasses(dsp::VectorPasses::Sse2));
+    const std::vector<Sample> sse2 = renderWithEveryStep<Sample>(stereo);
+    ASSERT_TRUE(dsp::useVectorPasses(dsp::VectorPasses::Avx));
+    const std::vector<Sample> avx = renderWithEveryStep<Sample>(stereo);
+    ASSERT_EQ(sse2.size(), avx.size());
+    EXPECT_EQ(std::memcmp(sse2.data(), avx.data(), sse2.size() * sizeof(Sample)), 0) << (stereo ? "stereo" : "mono");
+}
+
+} // namespace
+
+TEST(KernelPasses, AvxAndSse2GiveTheSameBits)
+{
+    const dsp::VectorPasses chosen = dsp::vectorPasses();
+    if (!dsp::useVectorPasses(dsp::VectorPasses::Avx))
+        GTEST_SKIP() << "this CPU has no AVX: only the SSE2 passes can run";
+    EXPECT_EQ(chosen, dsp::VectorPasses::Avx) << "a CPU with AVX gets the AVX passes at load";
+    for (bool stereo : {true, false}) {
+        expectSameBitsInBothPasses<double>(stereo);
+        expectSameBitsInBothPasses<float>(stereo);
+    }
+    dsp::useVectorPasses(chosen);
+}

@@ -1,0 +1,94 @@
+// Nanoseconds per stereo frame at 48 kHz of each plug-in given, through its entry point in blocks of 512,
+// and with --kernel of our kernels and the floor. One tab-separated line per candidate: label, ns/frame.
+// usage: qg-cpu-table [--seconds S] [--rounds N] [--kernel] [PLUGIN...]
+#include "DrumAndBassLoop.h"
+#include "KernelTiming.h"
+#include "PluginTiming.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace cputable {
+
+Input makeInput(double seconds)
+{
+    const demo::StereoBuffer loop = demo::drumAndBassLoop(seconds, kSampleRate);
+    Input input;
+    input.leftFloat = loop.left;
+    input.rightFloat = loop.right;
+    input.leftDouble.assign(loop.left.begin(), loop.left.end());
+    input.rightDouble.assign(loop.right.begin(), loop.right.end());
+    return input;
+}
+
+std::vector<double> medianNsPerFrame(const std::vector<Candidate>& candidates, int frames, int rounds)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::vector<double>> times(candidates.size());
+    for (const Candidate& candidate : candidates)
+        candidate.pass(); // warm-up: caches, first-use paths, settled glides
+    for (int round = 0; round < rounds; ++round)
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            const auto start = Clock::now();
+            candidates[i].pass();
+            const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
+            times[i].push_back(elapsed.count() / frames);
+        }
+    std::vector<double> medians;
+    for (auto& t : times) {
+        std::sort(t.begin(), t.end());
+        medians.push_back(t[t.size() / 2]);
+    }
+    return medians;
+}
+
+} // namespace cputable
+
+int main(int argc, char** argv)
+{
+    double seconds = 10.0;
+    int rounds = 9;
+    bool kernel = false;
+    std::vector<std::string> plugins;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
+            seconds = std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
+            rounds = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--kernel"))
+            kernel = true;
+        else if (argv[i][0] == '-') {
+            std::fprintf(stderr, "usage: qg-cpu-table [--seconds S] [--rounds N] [--kernel] [PLUGIN...]\n");
+            return 2;
+        } else
+            plugins.push_back(argv[i]);
+    }
+    if (seconds <= 0.0 || rounds < 1) {
+        std::fprintf(stderr, "qg-cpu-table: --seconds and --rounds must be positive\n");
+        return 2;
+    }
+
+    const cputable::Input input = cputable::makeInput(seconds);
+    const int frames = input.frames() / cputable::kBlockFrames * cputable::kBlockFrames;
+    cputable::PluginCandidates hosted(input);
+    for (const std::string& path : plugins) {
+        std::string error;
+        if (!hosted.add(path, error)) {
+            std::fprintf(stderr, "qg-cpu-table: %s: %s\n", path.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    cputable::KernelCandidates kernels(input);
+    std::vector<cputable::Candidate> candidates = hosted.candidates();
+    if (kernel)
+        for (auto& c : kernels.candidates())
+            candidates.push_back(std::move(c));
+
+    const std::vector<double> ns = cputable::medianNsPerFrame(candidates, frames, rounds);
+    for (size_t i = 0; i < candidates.size(); ++i)
+        std::printf("%s\t%.2f\n", candidates[i].label.c_str(), ns[i]);
+    return 0;
+}
