@@ -1,5 +1,7 @@
 #include "Biquad.h"
 
+#include "HostIndependentPow.h"
+
 #include <cmath>
 
 namespace dsp {
@@ -50,7 +52,7 @@ void Biquad::update()
     const double sw = std::sin(w);
     // Widening alpha near Nyquist keeps the response from peaking as the cutoff approaches 0.499 x rate.
     const bool lowpass = type == kLowpass;
-    const double p = std::pow(freq / ((lowpass ? 0.50001 : 0.5001) * rate), lowpass ? 8.0 : 6.0);
+    const double p = hostIndependentPow(freq / ((lowpass ? 0.50001 : 0.5001) * rate), lowpass ? 8.0 : 6.0);
     const double alpha = sw / (2 * quality * (1 - p));
     const double a0 = 1 + alpha;
     a1 = -2 * cw / a0;

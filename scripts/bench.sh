@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks: ns per frame of every kernel and its ratio to the floor (the transcendental work alone),
-# then the real-time factor of qg-render on a 60-second stereo file. Uses the linux preset (build/linux).
+# then the real-time factor of qg-render on a 60-second stereo file (linux preset, build/linux), then the
+# CPU table against other compressors and both DLLs under Wine (scripts/cpu-table.sh).
 # usage: scripts/bench.sh [extra Google Benchmark options]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,3 +19,6 @@ trap 'rm -rf "$scratch"' EXIT
 build/linux/bin/qg-demo --out "$scratch" --seconds 60 >/dev/null
 build/linux/bin/qg-render --program 0 "$scratch/in.wav" "$scratch/rendered.wav" 2>&1 | tail -n 1
 build/linux/bin/qg-render --double --program 0 "$scratch/in.wav" "$scratch/rendered.wav" 2>&1 | tail -n 1
+
+echo "== CPU table: ns per stereo frame at 48 kHz through the host library"
+bash scripts/cpu-table.sh

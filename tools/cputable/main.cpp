@@ -1,6 +1,7 @@
 // Nanoseconds per stereo frame at 48 kHz of each plug-in given, through its entry point in blocks of 512,
 // and with --kernel of our kernels and the floor. One tab-separated line per candidate: label, ns/frame.
-// usage: qg-cpu-table [--seconds S] [--rounds N] [--kernel] [PLUGIN...]
+// --only TEXT keeps the candidates whose label contains TEXT (for profiling one of them).
+// usage: qg-cpu-table [--seconds S] [--rounds N] [--kernel] [--only TEXT] [PLUGIN...]
 #include "DrumAndBassLoop.h"
 #include "KernelTiming.h"
 #include "PluginTiming.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     double seconds = 10.0;
     int rounds = 9;
     bool kernel = false;
+    std::string only;
     std::vector<std::string> plugins;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
@@ -60,8 +62,10 @@ int main(int argc, char** argv)
             rounds = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--kernel"))
             kernel = true;
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+            only = argv[++i];
         else if (argv[i][0] == '-') {
-            std::fprintf(stderr, "usage: qg-cpu-table [--seconds S] [--rounds N] [--kernel] [PLUGIN...]\n");
+            std::fprintf(stderr, "usage: qg-cpu-table [--seconds S] [--rounds N] [--kernel] [--only TEXT] [PLUGIN...]\n");
             return 2;
         } else
             plugins.push_back(argv[i]);
@@ -87,6 +91,9 @@ int main(int argc, char** argv)
         for (auto& c : kernels.candidates())
             candidates.push_back(std::move(c));
 
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [&](const cputable::Candidate& c) { return c.label.find(only) == std::string::npos; }),
+                     candidates.end());
     const std::vector<double> ns = cputable::medianNsPerFrame(candidates, frames, rounds);
     for (size_t i = 0; i < candidates.size(); ++i)
         std::printf("%s\t%.2f\n", candidates[i].label.c_str(), ns[i]);
