@@ -3,7 +3,7 @@
 # Linux .so in each mode and precision, of Debian's LSP Compressor Stereo and ZamCompX2 on the same input,
 # and of our two DLLs under Wine; each as a ratio to LSP Compressor Stereo measured in the same run, and
 # our kernels as a ratio to the floor (the transcendental work alone). Prints a Markdown table.
-# usage: scripts/cpu-table.sh [--seconds S] [--rounds N]   (qg-cpu-table's options; defaults 10 s, 9 rounds)
+# usage: scripts/cpu-table.sh [--seconds S] [--rounds N]   (qg-cpu-table's options; defaults 2 s, 25 rounds)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -14,7 +14,8 @@ if output=$("$scratch/exit" 2>&1); then
   exit 0
 fi
 if [ -n "$output" ] && grep -qi "exec format error" <<<"$output"; then
-  echo "the kernel refuses 32-bit programs (IA-32 emulation is off: a tiny 32-bit program fails with 'Exec format error')"
+  echo "the kernel refuses 32-bit programs (IA-32 emulation is off:" \
+       "a tiny 32-bit program fails with 'Exec format error')"
 else
   echo "a tiny 32-bit program does not run: ${output:-no output}"
 fi

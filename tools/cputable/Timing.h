@@ -25,7 +25,8 @@ struct Candidate {
 };
 
 // Times every candidate once per round, rounds interleaved so that a busy moment of the machine hits all
-// alike; the median pass in nanoseconds per frame, in the candidates' order.
-std::vector<double> medianNsPerFrame(const std::vector<Candidate>& candidates, int frames, int rounds);
+// alike; the fastest pass in nanoseconds per frame, in the candidates' order. The fastest rather than the
+// median: other work on the machine only ever adds time.
+std::vector<double> fastestNsPerFrame(const std::vector<Candidate>& candidates, int frames, int rounds);
 
 } // namespace cputable

@@ -25,7 +25,7 @@ Input makeInput(double seconds)
     return input;
 }
 
-std::vector<double> medianNsPerFrame(const std::vector<Candidate>& candidates, int frames, int rounds)
+std::vector<double> fastestNsPerFrame(const std::vector<Candidate>& candidates, int frames, int rounds)
 {
     using Clock = std::chrono::steady_clock;
     std::vector<std::vector<double>> times(candidates.size());
@@ -38,20 +38,18 @@ std::vector<double> medianNsPerFrame(const std::vector<Candidate>& candidates, i
             const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
             times[i].push_back(elapsed.count() / frames);
         }
-    std::vector<double> medians;
-    for (auto& t : times) {
-        std::sort(t.begin(), t.end());
-        medians.push_back(t[t.size() / 2]);
-    }
-    return medians;
+    std::vector<double> fastest;
+    for (const auto& t : times)
+        fastest.push_back(*std::min_element(t.begin(), t.end()));
+    return fastest;
 }
 
 } // namespace cputable
 
 int main(int argc, char** argv)
 {
-    double seconds = 10.0;
-    int rounds = 9;
+    double seconds = 2.0;
+    int rounds = 25;
     bool kernel = false;
     std::string only;
     std::vector<std::string> plugins;
@@ -65,7 +63,8 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
             only = argv[++i];
         else if (argv[i][0] == '-') {
-            std::fprintf(stderr, "usage: qg-cpu-table [--seconds S] [--rounds N] [--kernel] [--only TEXT] [PLUGIN...]\n");
+            std::fprintf(stderr,
+                         "usage: qg-cpu-table [--seconds S] [--rounds N] [--kernel] [--only TEXT] [PLUGIN...]\n");
             return 2;
         } else
             plugins.push_back(argv[i]);
@@ -91,10 +90,9 @@ int main(int argc, char** argv)
         for (auto& c : kernels.candidates())
             candidates.push_back(std::move(c));
 
-    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                    [&](const cputable::Candidate& c) { return c.label.find(only) == std::string::npos; }),
-                     candidates.end());
-    const std::vector<double> ns = cputable::medianNsPerFrame(candidates, frames, rounds);
+    const auto unwanted = [&](const cputable::Candidate& c) { return c.label.find(only) == std::string::npos; };
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(), unwanted), candidates.end());
+    const std::vector<double> ns = cputable::fastestNsPerFrame(candidates, frames, rounds);
     for (size_t i = 0; i < candidates.size(); ++i)
         std::printf("%s\t%.2f\n", candidates[i].label.c_str(), ns[i]);
     return 0;
