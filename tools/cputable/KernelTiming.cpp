@@ -56,16 +56,27 @@ std::vector<Candidate> KernelCandidates::candidates()
                                        dsp::curveGain(3, std::sqrt(level[i]));
                         floorSum += sum;
                     }});
-    for (bool valve : {false, true}) {
-        const std::string mode = valve ? "Valve" : "Clear";
-        kernels.push_back(makeKernel(valve));
-        Kernel* d = kernels.back().get();
-        list.push_back({"kernel " + mode + " double",
-                        [this, d] { pass(*d, input.leftDouble, input.rightDouble, outDouble); }});
-        kernels.push_back(makeKernel(valve));
-        Kernel* f = kernels.back().get();
-        list.push_back({"kernel " + mode + " float",
-                        [this, f] { pass(*f, input.leftFloat, input.rightFloat, outFloat); }});
+    // Each kernel with the element-wise passes the binary chose at load, and with SSE2 where that was AVX.
+    std::vector<dsp::VectorPasses> builds{dsp::vectorPasses()};
+    if (builds[0] == dsp::VectorPasses::Avx)
+        builds.push_back(dsp::VectorPasses::Sse2);
+    for (dsp::VectorPasses build : builds) {
+        const std::string passes = build == dsp::VectorPasses::Avx ? " AVX" : " SSE2";
+        for (bool valve : {false, true}) {
+            const std::string mode = valve ? "Valve" : "Clear";
+            kernels.push_back(makeKernel(valve));
+            Kernel* d = kernels.back().get();
+            list.push_back({"kernel " + mode + " double" + passes, [this, d, build] {
+                                dsp::useVectorPasses(build);
+                                pass(*d, input.leftDouble, input.rightDouble, outDouble);
+                            }});
+            kernels.push_back(makeKernel(valve));
+            Kernel* f = kernels.back().get();
+            list.push_back({"kernel " + mode + " float" + passes, [this, f, build] {
+                                dsp::useVectorPasses(build);
+                                pass(*f, input.leftFloat, input.rightFloat, outFloat);
+                            }});
+        }
     }
     return list;
 }

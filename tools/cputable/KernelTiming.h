@@ -12,7 +12,8 @@ namespace cputable {
 class KernelCandidates {
 public:
     explicit KernelCandidates(const Input& input);
-    // "floor" first, then the stereo kernel in Clear and Valve, double and float.
+    // "floor" first, then the stereo kernel in Clear and Valve, double and float, with the element-wise
+    // passes chosen at load and, on a CPU with AVX, also with the SSE2 ones.
     std::vector<Candidate> candidates();
 
 private:
