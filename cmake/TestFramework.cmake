@@ -40,7 +40,7 @@ function(qg_add_gtest name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${QG_GTEST_MAIN})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${QG_GTEST_MAIN} qg_private_user_store)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   if(WIN32 AND ARG_WINDOWS)
     find_program(QG_XVFB_RUN xvfb-run REQUIRED)
@@ -50,7 +50,8 @@ function(qg_add_gtest name)
     add_test(NAME ${name} COMMAND ${name})
   endif()
   # Every instance the tests make reads and writes the per-user store: keep it in the build
-  # tree, one folder per test program, never in the user's home. A test's own setting wins.
+  # tree, one folder per test program, never in the user's home (qg_private_user_store does so
+  # for programs run by hand, and on Windows). A test's own setting wins.
   set(environment "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name}")
   if(WIN32)
     list(APPEND environment ${QG_WINE_ENVIRONMENT})

@@ -21,6 +21,14 @@ Host::~Host() = default;
 
 AEffect* Host::instantiate(const PluginLibrary& library)
 {
+    AEffect* effect = create(library);
+    if (effect)
+        effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    return effect;
+}
+
+AEffect* Host::create(const PluginLibrary& library)
+{
     Host* outer = instantiatingHost;
     instantiatingHost = this;
     AEffect* effect = library.entry()(&Host::callback);
@@ -28,7 +36,6 @@ AEffect* Host::instantiate(const PluginLibrary& library)
     if (!effect || effect->magic != kEffectMagic)
         return nullptr;
     effect->resvd1 = reinterpret_cast<VstIntPtr>(this);
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
     return effect;
 }
 
@@ -43,7 +50,7 @@ VstIntPtr VSTCALLBACK Host::callback(AEffect* effect, VstInt32 opcode, VstInt32 
 
 VstIntPtr Host::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
-    {
+    if (hostSettings.recordCalls) {
         std::lock_guard<std::mutex> lock(callsMutex);
         recorded.push_back({opcode, index, value, effect == nullptr, ptr == nullptr, opt});
     }

@@ -24,6 +24,8 @@ struct HostSettings {
     VstInt32 blockSize = 512;
     // Answer to audioMasterPinConnected (index, 0 input / 1 output): 0 means connected.
     std::function<VstIntPtr(VstInt32 index, VstIntPtr isOutput)> pinAnswer;
+    // Off: callbacks are answered without being recorded, so the audio thread takes no lock here.
+    bool recordCalls = true;
 };
 
 class Host {
@@ -35,6 +37,8 @@ public:
 
     // Calls the entry point and, as hosts do, effOpen. Null when the plug-in made no effect.
     AEffect* instantiate(const PluginLibrary& library);
+    // The entry point alone: the effect is not opened yet.
+    AEffect* create(const PluginLibrary& library);
 
     std::vector<HostCall> calls() const;
     void clearCalls();

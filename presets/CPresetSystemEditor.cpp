@@ -69,7 +69,10 @@ CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect) : AEffGUIEditor(ef
 
 CPresetSystemEditor::~CPresetSystemEditor()
 {
-    // Also runs while a failed construction unwinds; nothing may escape a destructor.
+    // Also runs while a failed construction unwinds, before the stored paths were read: saving
+    // then would replace them with the working directory. Nothing may escape a destructor.
+    if (!recentPathsLoaded)
+        return;
     try {
         saveRecentPaths();
     } catch (...) {
@@ -152,7 +155,7 @@ void CPresetSystemEditor::presetToData(unsigned char* image)
         return;
     writeWord(image, kImageIdentifierOffset, static_cast<std::uint32_t>(fx->fileIdentifier()));
     image[kImageTypeOffset] = kPresetMarker;
-    std::memcpy(image + kImageRecordsOffset, &fx->currentProgramRecord(), sizeof(ProgramRecord));
+    recordToBytes(fx->currentProgramRecord(), image + kImageRecordsOffset);
 }
 
 void CPresetSystemEditor::bankToData(unsigned char* image)
@@ -163,8 +166,7 @@ void CPresetSystemEditor::bankToData(unsigned char* image)
     writeWord(image, kImageIdentifierOffset, static_cast<std::uint32_t>(fx->fileIdentifier()));
     image[kImageTypeOffset] = kBankMarker;
     for (int k = 0; k < kNumPresetPrograms; ++k)
-        std::memcpy(image + kImageRecordsOffset + k * static_cast<int>(sizeof(ProgramRecord)), &fx->programRecord(k),
-                    sizeof(ProgramRecord));
+        recordToBytes(fx->programRecord(k), image + kImageRecordsOffset + k * static_cast<int>(sizeof(ProgramRecord)));
 }
 
 // --- files ---
@@ -250,15 +252,16 @@ void CPresetSystemEditor::saveFile(bool preset)
         bankToData(image.data());
     if (!changeWorkingDirectory(currentDirectory))
         return;
-    // The old file is replaced only by a completely written new one.
+    // The old file is replaced only by a completely written new one; a link stays a link.
+    const std::string target = resolveSaveTarget(fileName);
     std::string temporary;
-    std::FILE* file = createTemporaryFile(temporary);
+    std::FILE* file = createTemporaryFileBeside(target, temporary);
     if (!file)
         return;
     bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
     written = std::fflush(file) == 0 && written;
     written = std::fclose(file) == 0 && written;
-    if (!written || !replaceFile(temporary.c_str(), fileName.c_str()))
+    if (!written || !replaceFile(temporary.c_str(), target.c_str()))
         std::remove(temporary.c_str());
 }
 
@@ -386,6 +389,7 @@ void CPresetSystemEditor::loadRecentPaths()
         key.queryText(kCurrentBankValue, bankFile, sizeof bankFile);
         key.queryText(kCurrentPresetValue, presetFile, sizeof presetFile);
     }
+    recentPathsLoaded = true;
     // Nothing stored empties the fields.
     std::memcpy(currentDirectory, directory, sizeof directory);
     std::memcpy(currentBankFile, bankFile, sizeof bankFile);

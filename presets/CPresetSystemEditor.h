@@ -43,7 +43,7 @@ constexpr int kPathTextSize = 257;  // 256 characters and a terminator
 class CPresetSystemEditor : public qgui::AEffGUIEditor, public qgui::CControlListener {
 public:
     explicit CPresetSystemEditor(AudioEffect* effect);
-    // Writes the recent paths to the user store.
+    // Writes the recent paths to the user store, once they have been read from it.
     ~CPresetSystemEditor() override;
 
     // Builds the panel into the frame the derived editor made, and starts the 30 ms idle timer.
@@ -112,6 +112,7 @@ protected:
     char currentPresetFile[kPathTextSize] = {};
 
 private:
+    bool recentPathsLoaded = false;
     // preset: the 77-byte preset image and its files; otherwise the 2381-byte bank image.
     void storeImageValue(const char* valueName, bool preset);
     void loadImageValue(const char* valueName, bool preset);

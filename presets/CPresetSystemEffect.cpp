@@ -88,7 +88,8 @@ VstInt32 CPresetSystemEffect::getChunk(void** data, bool /*isPreset*/)
     writeWord(chunk, kChunkIdentifierOffset, static_cast<std::uint32_t>(fileIdentifier()));
     writeWord(chunk, kChunkCountOffset, kNumPresetPrograms);
     writeWord(chunk, kChunkIndexOffset, static_cast<std::uint32_t>(currentProgramIndex()));
-    std::memcpy(chunk + kChunkRecordsOffset, bank.get(), kNumPresetPrograms * sizeof(ProgramRecord));
+    for (int k = 0; k < kNumPresetPrograms; ++k)
+        recordToBytes(bank[k], chunk + kChunkRecordsOffset + k * static_cast<int>(sizeof(ProgramRecord)));
     *data = chunk;
     return kStateChunkSize;
 }
@@ -121,7 +122,14 @@ VstInt32 CPresetSystemEffect::setChunk(void* data, VstInt32 byteSize, bool /*isP
         return 0;
     if (readWord(chunk, kChunkCountOffset) != static_cast<std::uint32_t>(kNumPresetPrograms))
         return -1;
-    std::memcpy(bank.get(), chunk + kChunkRecordsOffset, kNumPresetPrograms * sizeof(ProgramRecord));
+    for (int k = 0; k < kNumPresetPrograms; ++k) {
+        const unsigned char* source = chunk + kChunkRecordsOffset + k * static_cast<int>(sizeof(ProgramRecord));
+        ProgramRecord& record = bank[k];
+        std::memcpy(record.name, source, kProgramNameLength);
+        // Kept as setParameter would apply them, so that every image saved later loads again.
+        for (int i = 0; i < kNumParams; ++i)
+            record.values[i] = clampedStoredValue(wordToFloat(readWord(source, kProgramNameLength + 4 * i)));
+    }
     std::uint32_t index = readWord(chunk, kChunkIndexOffset);
     if (index < static_cast<std::uint32_t>(kNumPresetPrograms))
         selectProgram(static_cast<int>(index));

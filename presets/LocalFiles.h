@@ -11,8 +11,12 @@ void readWorkingDirectory(char* text, std::size_t size);
 
 bool changeWorkingDirectory(const char* path);
 
-// Creates a new file with a unique name in the working directory and opens it for writing.
-std::FILE* createTemporaryFile(std::string& name);
+// Where a save to path must write: through symbolic links to the file they point at, so that
+// saving over a link keeps the link. Other paths come back unchanged.
+std::string resolveSaveTarget(const std::string& path);
+
+// Creates a new file with a unique name in the folder of target and opens it for writing.
+std::FILE* createTemporaryFileBeside(const std::string& target, std::string& name);
 
 // Puts the finished file in place of target in one step, replacing an existing target.
 bool replaceFile(const char* finished, const char* target);

@@ -16,9 +16,30 @@ bool changeWorkingDirectory(const char* path)
     return chdir(path) == 0;
 }
 
-std::FILE* createTemporaryFile(std::string& name)
+std::string resolveSaveTarget(const std::string& path)
 {
-    name = ".qgsave-XXXXXX";
+    // As many hops as the system itself follows; a longer chain or a loop is saved over as is.
+    std::string target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return target;
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+        ssize_t length = readlink(target.c_str(), &link[0], link.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= link.size())
+            return path;
+        link.resize(static_cast<std::size_t>(length));
+        std::size_t slash = target.find_last_of('/');
+        target = link[0] == '/' || slash == std::string::npos ? link : target.substr(0, slash + 1) + link;
+    }
+    return path;
+}
+
+std::FILE* createTemporaryFileBeside(const std::string& target, std::string& name)
+{
+    // The same folder, hence the same file system: the finished file can be renamed into place.
+    std::size_t slash = target.find_last_of('/');
+    name = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".qgsave-XXXXXX";
     int fd = mkstemp(&name[0]);
     if (fd < 0)
         return nullptr;

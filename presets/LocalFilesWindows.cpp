@@ -16,10 +16,17 @@ bool changeWorkingDirectory(const char* path)
     return SetCurrentDirectoryA(path) != 0;
 }
 
-std::FILE* createTemporaryFile(std::string& name)
+std::string resolveSaveTarget(const std::string& path)
 {
+    return path;
+}
+
+std::FILE* createTemporaryFileBeside(const std::string& target, std::string& name)
+{
+    std::size_t separator = target.find_last_of("\\/");
+    std::string folder = separator == std::string::npos ? "." : target.substr(0, separator + 1);
     char path[MAX_PATH] = {};
-    if (GetTempFileNameA(".", "qgs", 0, path) == 0)
+    if (GetTempFileNameA(folder.c_str(), "qgs", 0, path) == 0)
         return nullptr;
     name = path;
     std::FILE* file = std::fopen(path, "wb");

@@ -19,3 +19,22 @@ void readProgramName(const ProgramRecord& record, char* text)
     std::memcpy(text, record.name, static_cast<std::size_t>(length));
     text[length] = 0;
 }
+
+void recordToBytes(const ProgramRecord& record, unsigned char* bytes)
+{
+    std::memcpy(bytes, record.name, kProgramNameLength);
+    for (int i = 0; i < kNumParams; ++i) {
+        const float value = record.values[i];
+        std::memcpy(bytes + kProgramNameLength + 4 * i, &value, sizeof value);
+    }
+}
+
+void recordFromBytes(const unsigned char* bytes, ProgramRecord& record)
+{
+    std::memcpy(record.name, bytes, kProgramNameLength);
+    for (int i = 0; i < kNumParams; ++i) {
+        float value;
+        std::memcpy(&value, bytes + kProgramNameLength + 4 * i, sizeof value);
+        record.values[i] = value;
+    }
+}

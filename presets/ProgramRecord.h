@@ -1,17 +1,40 @@
 // One program: a fixed-width name and the twelve normalised parameter values.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 constexpr int kNumParams = 12;
 constexpr int kNumPresetPrograms = 33;
 constexpr int kProgramNameLength = 24;
 
+// A bank value: written by automation on the audio thread while state calls read and copy it on
+// another, so every access is a relaxed atomic one. Reads as and assigns from a plain float.
+class StoredValue {
+public:
+    StoredValue() noexcept : value(0.0f) {}
+    StoredValue(float v) noexcept : value(v) {}
+    StoredValue(const StoredValue& other) noexcept : value(float(other)) {}
+    StoredValue& operator=(const StoredValue& other) noexcept { return *this = float(other); }
+    StoredValue& operator=(float v) noexcept
+    {
+        value.store(v, std::memory_order_relaxed);
+        return *this;
+    }
+    operator float() const noexcept { return value.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<float> value;
+};
+static_assert(std::atomic<float>::is_always_lock_free, "the audio thread stores bank values without a lock");
+static_assert(sizeof(StoredValue) == sizeof(float) && alignof(StoredValue) == alignof(float),
+              "a bank value occupies a float's bytes");
+
 struct ProgramRecord {
     char name[kProgramNameLength];  // no terminator when the name fills all 24 bytes
-    float values[kNumParams];
+    StoredValue values[kNumParams];
 };
-static_assert(sizeof(ProgramRecord) == 72, "ProgramRecord is stored byte for byte in chunks and files");
+static_assert(sizeof(ProgramRecord) == 72, "ProgramRecord is stored as 72 bytes in chunks and files");
 
 // Stores a name by the one rule every writer uses: shorter names are zero-padded,
 // longer ones keep their first 24 bytes without terminator. A null source stores "".
@@ -19,3 +42,9 @@ void storeProgramName(ProgramRecord& record, const char* source);
 
 // Copies the name with a terminator into text, which must hold kProgramNameLength + 1 bytes.
 void readProgramName(const ProgramRecord& record, char* text);
+
+// The record's 72 stored bytes in this machine's byte order: the name, then the values.
+// Each value is read once, so a copy made during automation holds either its old or its new value.
+void recordToBytes(const ProgramRecord& record, unsigned char* bytes);
+// The inverse of recordToBytes, values taken as they are.
+void recordFromBytes(const unsigned char* bytes, ProgramRecord& record);

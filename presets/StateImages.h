@@ -70,3 +70,11 @@ inline bool isStoredValueInRange(float value)
 {
     return value >= 0.0f && value <= 1.0f;
 }
+
+// A value brought into 0..1, NaN as 0: what setParameter would make of it.
+inline float clampedStoredValue(float value)
+{
+    if (!(value >= 0.0f))
+        return 0.0f;
+    return value > 1.0f ? 1.0f : value;
+}

@@ -95,8 +95,25 @@ int openValueFile(const std::string& path)
     return fd;
 }
 
+// True when the file holds exactly these bytes.
+bool holdsValue(const std::string& path, const void* data, std::size_t size)
+{
+    int fd = openValueFile(path);
+    if (fd < 0)
+        return false;
+    std::string stored(size, '\0');
+    unsigned char beyond;
+    bool same = readUpTo(fd, reinterpret_cast<unsigned char*>(&stored[0]), size) == static_cast<long>(size) &&
+                readUpTo(fd, &beyond, 1) == 0 && std::memcmp(stored.data(), data, size) == 0;
+    close(fd);
+    return same;
+}
+
 void replaceValueFile(const std::string& folder, const char* name, const void* data, std::size_t size)
 {
+    // Every instance stores its values as it closes: an unchanged value costs no write and no fsync.
+    if (holdsValue(folder + "/" + name, data, size))
+        return;
     std::string temporary = folder + "/." + name + ".XXXXXX";
     int fd = mkstemp(&temporary[0]);
     if (fd < 0)

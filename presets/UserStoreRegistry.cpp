@@ -23,14 +23,33 @@ std::wstring wideName(const char* name)
     return std::wstring(name, name + std::strlen(name));
 }
 
+// True when the value already holds exactly these bytes of this type.
+bool holdsValue(HKEY key, const std::wstring& name, DWORD type, const void* data, DWORD size)
+{
+    std::vector<BYTE> stored(size + 1u);
+    DWORD storedType = 0;
+    DWORD storedSize = static_cast<DWORD>(stored.size());
+    return RegQueryValueExW(key, name.c_str(), nullptr, &storedType, stored.data(), &storedSize) == ERROR_SUCCESS &&
+           storedType == type && storedSize == size && std::memcmp(stored.data(), data, size) == 0;
+}
+
+// Every instance stores its values as it closes: an unchanged value is not written again.
+void setValue(HKEY key, const char* name, DWORD type, const void* data, DWORD size)
+{
+    std::wstring valueName = wideName(name);
+    if (!holdsValue(key, valueName, type, data, size))
+        RegSetValueExW(key, valueName.c_str(), 0, type, static_cast<const BYTE*>(data), size);
+}
+
 } // namespace
 
 UserStoreKey::UserStoreKey(Access access) : handle(std::make_unique<Handle>())
 {
     LONG result;
     if (access == Access::write)
-        result = RegCreateKeyExW(HKEY_CURRENT_USER, kStoreKey, 0, nullptr, 0, KEY_WRITE, nullptr, &handle->key,
-                                 nullptr);
+        // Reading too: an unchanged value is not written again.
+        result = RegCreateKeyExW(HKEY_CURRENT_USER, kStoreKey, 0, nullptr, 0, KEY_WRITE | KEY_QUERY_VALUE, nullptr,
+                                 &handle->key, nullptr);
     else
         result = RegOpenKeyExW(HKEY_CURRENT_USER, kStoreKey, 0,
                                access == Access::query ? KEY_QUERY_VALUE : KEY_SET_VALUE, &handle->key);
@@ -46,8 +65,7 @@ UserStoreKey::~UserStoreKey()
 void UserStoreKey::setBinary(const char* name, const void* data, std::size_t size)
 {
     if (open)
-        RegSetValueExW(handle->key, wideName(name).c_str(), 0, REG_BINARY, static_cast<const BYTE*>(data),
-                       static_cast<DWORD>(size));
+        setValue(handle->key, name, REG_BINARY, data, static_cast<DWORD>(size));
 }
 
 void UserStoreKey::setText(const char* name, const char* text)
@@ -58,7 +76,7 @@ void UserStoreKey::setText(const char* name, const char* text)
     std::size_t converted = 0;
     mbstowcs_s(&converted, wide, kTextCharacters, text, _TRUNCATE);
     DWORD bytes = static_cast<DWORD>((wcslen(wide) + 1) * sizeof(wchar_t));
-    RegSetValueExW(handle->key, wideName(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide), bytes);
+    setValue(handle->key, name, REG_SZ, wide, bytes);
 }
 
 void UserStoreKey::queryBinary(const char* name, void* buffer, std::size_t size)

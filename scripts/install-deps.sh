@@ -12,6 +12,7 @@ packages=(
   libsndfile1-dev libcairo2-dev fonts-liberation2 fonts-liberation
   zam-plugins lsp-plugins-vst
   lv2-dev liblilv-dev lilv-utils sordi
+  libtsan2
 )
 
 sudo_cmd=()

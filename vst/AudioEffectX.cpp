@@ -17,6 +17,16 @@ bool AudioEffectX::updateDisplay()
     return callHost(audioMasterUpdateDisplay) != 0;
 }
 
+namespace {
+// Hosts pass the modifier bits as a float: anything but a whole number 0..255 means none.
+unsigned char modifierKeys(float opt)
+{
+    if (!(opt >= 0.0f && opt <= 255.0f))
+        return 0;
+    return static_cast<unsigned char>(opt);
+}
+} // namespace
+
 VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     switch (opcode) {
@@ -70,7 +80,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effEditKeyUp: {
         if (!editor)
             return 0;
-        VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
+        VstKeyCode key{index, static_cast<unsigned char>(value), modifierKeys(opt)};
         bool used = opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key);
         return used ? 1 : 0;
     }

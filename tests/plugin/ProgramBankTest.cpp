@@ -129,7 +129,7 @@ TEST_F(ProgramBank, RenameCurrentProgram)
 TEST_F(ProgramBank, NameOfExactlyTwentyFourCharactersHasNoTerminator)
 {
     ProgramRecord record;
-    std::memset(&record, 0x55, sizeof record);
+    std::memset(record.name, 0x55, sizeof record.name);
     storeProgramName(record, "123456789012345678901234");
     EXPECT_EQ(std::memcmp(record.name, "123456789012345678901234", 24), 0);
     storeProgramName(record, "short");

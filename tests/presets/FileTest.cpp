@@ -254,3 +254,35 @@ TEST_F(Files, OverlongPathsAreRefused)
     EXPECT_EQ(std::string(editor->getCurrentDirectory()), fitting + separator);
     EXPECT_EQ(std::string(editor->getCurrentPresetFile()), std::string(256, 'f'));
 }
+
+#ifndef _WIN32
+// Saving over a link writes the file it points at, by the same complete-file-then-rename rule.
+TEST_F(Files, SavingOverALinkKeepsTheLink)
+{
+    namespace fs = std::filesystem;
+    fs::create_directory(inFolder("real"));
+    writeFileBytes(inFolder("real/old.qxb"), {1, 2, 3});
+    const struct {
+        const char* link;
+        const char* pointsTo;
+        const char* target;
+    } cases[] = {
+        {"relative.qxb", "real/old.qxb", "real/old.qxb"},
+        {"chained.qxb", "relative.qxb", "real/old.qxb"},
+        {"dangling.qxb", "real/new.qxb", "real/new.qxb"},
+    };
+    for (const auto& c : cases) {
+        plugin->selectProgram(static_cast<int>(&c - cases) + 3);
+        fs::create_symlink(c.pointsTo, inFolder(c.link));
+        answer(inFolder(c.link));
+        editor->saveBankFile();
+        EXPECT_TRUE(fs::is_symlink(inFolder(c.link))) << c.link;
+        EXPECT_EQ(fs::read_symlink(inFolder(c.link)), c.pointsTo) << c.link;
+        EXPECT_EQ(fileBytes(inFolder(c.target)), bankImage(*editor)) << c.link;
+        EXPECT_EQ(fs::status(inFolder(c.target)).permissions() & fs::perms::owner_write, fs::perms::owner_write);
+    }
+    // Only the links and their targets remain: no temporary file was left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(inFolder("real")), {}), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 4);
+}
+#endif

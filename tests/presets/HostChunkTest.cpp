@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using testsupport::loadPlugin;
@@ -230,4 +231,27 @@ TEST(HostChunk, ValuesOutsideTheRangeAreClampedWhenApplied)
     EXPECT_EQ(setChunk(*plugin, chunk), 0);
     EXPECT_EQ(plugin->getParameter(4), 1.0f);
     EXPECT_EQ(plugin->getParameter(5), 0.0f);
+}
+
+// Kept clamped, not only applied so: the bank a host saves next holds values every loader takes.
+TEST(HostChunk, ValuesOutsideTheRangeAreStoredClamped)
+{
+    auto plugin = loadPlugin();
+    ASSERT_TRUE(plugin);
+    Bytes chunk = editedChunk(*plugin);
+    const struct {
+        int program, parameter;
+        float value, stored;
+    } cases[] = {{5, 4, 1.5f, 1.0f},
+                 {7, 0, std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                 {8, 3, -2.0f, 0.0f},
+                 {9, 11, std::numeric_limits<float>::infinity(), 1.0f},
+                 {10, 2, 0.25f, 0.25f}};
+    for (const auto& c : cases)
+        setValueAt(chunk, valueOffset(c.program, c.parameter), c.value);
+    EXPECT_EQ(setChunk(*plugin, chunk), 0);
+    Bytes saved = getChunk(*plugin);
+    ASSERT_EQ(saved.size(), static_cast<std::size_t>(kStateChunkSize));
+    for (const auto& c : cases)
+        EXPECT_EQ(valueAt(saved, valueOffset(c.program, c.parameter)), c.stored) << c.value;
 }

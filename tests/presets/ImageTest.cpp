@@ -236,3 +236,23 @@ TEST_F(Images, SetChunkRefusesNullData)
     EXPECT_EQ(plugin->setChunk(nullptr, kStateChunkSize), -1);
     EXPECT_TRUE(sameRecords(bank(), before));
 }
+
+// A bank that came in through a chunk with stray values is saved as an image that loads again.
+TEST_F(Images, BankFromAChunkWithStrayValuesSavesALoadableImage)
+{
+    void* data = nullptr;
+    VstInt32 size = plugin->getChunk(&data);
+    ASSERT_EQ(size, kStateChunkSize);
+    std::vector<unsigned char> chunk(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    writeWord(chunk.data(), kChunkRecordsOffset + 4 * 72 + kProgramNameLength + 4 * kRatio, floatToWord(1.5f));
+    writeWord(chunk.data(), kChunkRecordsOffset + 6 * 72 + kProgramNameLength + 4 * kTime,
+              floatToWord(std::numeric_limits<float>::quiet_NaN()));
+    ASSERT_EQ(plugin->setChunk(chunk.data(), size), 0);
+    std::vector<unsigned char> image = bankImage(*editor);
+
+    auto fresh = makePlugin();
+    editorOf(*fresh).bankFromData(image.data(), false);
+    EXPECT_EQ(fresh->programRecord(4).values[kRatio], 1.0f);
+    EXPECT_EQ(fresh->programRecord(6).values[kTime], 0.0f);
+    EXPECT_EQ(bankImage(editorOf(*fresh)), image);
+}

@@ -1,5 +1,6 @@
 #include "PresetTestSupport.h"
 
+#include "PrivateUserStore.h"
 #include "UserStore.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,9 @@ void clearUserStore()
 
 IsolatedUserStore::IsolatedUserStore()
 {
-#ifndef _WIN32
+#ifdef _WIN32
+    nestedKey = testsupport::useNestedUserStore();
+#else
     if (const char* value = std::getenv("XDG_CONFIG_HOME")) {
         previous = value;
         hadPrevious = true;
@@ -89,13 +92,13 @@ IsolatedUserStore::IsolatedUserStore()
     folder = std::make_unique<TemporaryFolder>();
     setenv("XDG_CONFIG_HOME", folder->path().c_str(), 1);
 #endif
-    clearUserStore();
 }
 
 IsolatedUserStore::~IsolatedUserStore()
 {
-    clearUserStore();
-#ifndef _WIN32
+#ifdef _WIN32
+    testsupport::removeNestedUserStore(nestedKey);
+#else
     if (hadPrevious)
         setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
     else

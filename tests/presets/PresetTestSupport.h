@@ -36,8 +36,8 @@ private:
     std::string folder;
 };
 
-// Isolates the per-user store for one test: the stored values are removed before and after,
-// and off Windows the store lives in a temporary folder instead of the user's configuration.
+// Isolates the per-user store for one test: a fresh empty store nested in the test program's
+// own (a temporary folder, on Windows a registry key), removed at the end.
 class IsolatedUserStore {
 public:
     IsolatedUserStore();
@@ -47,6 +47,7 @@ private:
     std::unique_ptr<TemporaryFolder> folder;
     std::string previous;
     bool hadPrevious = false;
+    std::wstring nestedKey;
 };
 void clearUserStore();
 

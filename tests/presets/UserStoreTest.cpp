@@ -6,7 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 using namespace presettest;
 
@@ -29,6 +38,27 @@ void writeRawValue(const char* name, const std::vector<unsigned char>& bytes)
     UserStoreKey key(UserStoreKey::Access::write);
     ASSERT_TRUE(key.isOpen());
     key.setBinary(name, bytes.data(), bytes.size());
+}
+
+// Changes with every write to the store: the key's last write time, the folder's modification time.
+long long storeWriteStamp()
+{
+#ifdef _WIN32
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Quorvel-audio\\QGWK01", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return -1;
+    FILETIME written{};
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     &written);
+    RegCloseKey(key);
+    return (static_cast<long long>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+#else
+    struct stat info;
+    std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Quorvel-audio/QGWK01";
+    if (stat(folder.c_str(), &info) != 0)
+        return -1;
+    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+#endif
 }
 
 } // namespace
@@ -172,4 +202,45 @@ TEST_F(StoredDefaults, RecentPathsSurviveAndAreCut)
     writeRawValue("CurrDir", raw);
     auto plugin = makePlugin();
     EXPECT_EQ(std::string(editorOf(*plugin).getCurrentDirectory()), std::string(256, 'z'));
+}
+
+// Closing a project of many instances must not rewrite (and sync) unchanged values every time.
+TEST_F(StoredDefaults, ClosingWritesOnlyChangedValues)
+{
+    makePlugin().reset();
+    const long long stored = storeWriteStamp();
+    ASSERT_NE(stored, -1) << "the first instance stores its recent paths";
+    // Longer than any file system's or the registry's time step.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    makePlugin().reset();
+    EXPECT_EQ(storeWriteStamp(), stored) << "an instance that changed nothing wrote to the store";
+
+    // The stamp does see a change.
+    auto plugin = makePlugin();
+    plugin->selectProgram(5);
+    editorOf(*plugin).storeMemoA();
+    EXPECT_NE(storeWriteStamp(), stored);
+}
+
+// A test's own store is separate from the store around it, which stays as it was.
+TEST(UserStoreIsolation, TheStoreAroundATestIsLeftAlone)
+{
+    const std::vector<unsigned char> outside(kPresetImageSize, 0x5a);
+    writeRawValue("MemoB", outside);
+    {
+        IsolatedUserStore isolated;
+        auto plugin = makePlugin();
+        editorOf(*plugin).storeMemoB();
+        std::vector<unsigned char> inside(kPresetImageSize, 0);
+        UserStoreKey key(UserStoreKey::Access::query);
+        key.queryBinary("MemoB", inside.data(), inside.size());
+        EXPECT_EQ(inside, presetImage(editorOf(*plugin)));
+    }
+    std::vector<unsigned char> after(kPresetImageSize, 0);
+    {
+        UserStoreKey key(UserStoreKey::Access::query);
+        key.queryBinary("MemoB", after.data(), after.size());
+    }
+    EXPECT_EQ(after, outside);
+    clearUserStore();
 }
