@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: Linux natively and under the
-# sanitizers, both Windows builds under Wine (the 32-bit one under 32-bit Wine). A machine that runs
-# no 32-bit code gets only the static checks of the 32-bit DLL, and a loud line saying so.
+# sanitizers, the host stress suite under ThreadSanitizer, both Windows builds under Wine (the
+# 32-bit one under 32-bit Wine). A machine that runs no 32-bit code gets only the static checks of
+# the 32-bit DLL, and a loud line saying so.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,7 +45,7 @@ run_preset() {
   [ "$bad" -eq 0 ] || failures+=("$preset: $bad failed")
 }
 
-for preset in linux linux-asan win64; do
+for preset in linux linux-asan linux-tsan win64; do
   run_preset "$preset"
 done
 if why=$(bash scripts/runs-32bit-code.sh); then
