@@ -44,9 +44,9 @@ ByteOrder imageByteOrder(const unsigned char* image, VstInt32 identifier)
 // Copies one record out of an image; false at the first value outside 0..1.
 bool readRecord(const unsigned char* source, ProgramRecord& record, bool swap)
 {
-    std::memcpy(record.name, source, sizeof record.name);
+    storeNameBytes(record, source);
     for (int i = 0; i < kNumParams; ++i) {
-        std::uint32_t word = readWord(source, static_cast<int>(sizeof record.name) + 4 * i);
+        std::uint32_t word = readWord(source, kProgramNameLength + 4 * i);
         float value = wordToFloat(swap ? swapBytes32(word) : word);
         if (!isStoredValueInRange(value))
             return false;

@@ -125,7 +125,7 @@ VstInt32 CPresetSystemEffect::setChunk(void* data, VstInt32 byteSize, bool /*isP
     for (int k = 0; k < kNumPresetPrograms; ++k) {
         const unsigned char* source = chunk + kChunkRecordsOffset + k * static_cast<int>(sizeof(ProgramRecord));
         ProgramRecord& record = bank[k];
-        std::memcpy(record.name, source, kProgramNameLength);
+        storeNameBytes(record, source);
         // Kept as setParameter would apply them, so that every image saved later loads again.
         for (int i = 0; i < kNumParams; ++i)
             record.values[i] = clampedStoredValue(wordToFloat(readWord(source, kProgramNameLength + 4 * i)));

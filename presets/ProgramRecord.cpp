@@ -4,11 +4,11 @@
 
 void storeProgramName(ProgramRecord& record, const char* source)
 {
-    std::memset(record.name, 0, sizeof record.name);
-    if (!source)
-        return;
-    for (int i = 0; i < kProgramNameLength && source[i] != 0; ++i)
-        record.name[i] = source[i];
+    bool ended = !source;
+    for (int i = 0; i < kProgramNameLength; ++i) {
+        ended = ended || source[i] == 0;
+        record.name.set(i, ended ? 0 : source[i]);
+    }
 }
 
 void readProgramName(const ProgramRecord& record, char* text)
@@ -16,13 +16,15 @@ void readProgramName(const ProgramRecord& record, char* text)
     int length = 0;
     while (length < kProgramNameLength && record.name[length] != 0)
         ++length;
-    std::memcpy(text, record.name, static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i)
+        text[i] = record.name[i];
     text[length] = 0;
 }
 
 void recordToBytes(const ProgramRecord& record, unsigned char* bytes)
 {
-    std::memcpy(bytes, record.name, kProgramNameLength);
+    for (int i = 0; i < kProgramNameLength; ++i)
+        bytes[i] = static_cast<unsigned char>(record.name[i]);
     for (int i = 0; i < kNumParams; ++i) {
         const float value = record.values[i];
         std::memcpy(bytes + kProgramNameLength + 4 * i, &value, sizeof value);
@@ -31,10 +33,16 @@ void recordToBytes(const ProgramRecord& record, unsigned char* bytes)
 
 void recordFromBytes(const unsigned char* bytes, ProgramRecord& record)
 {
-    std::memcpy(record.name, bytes, kProgramNameLength);
+    storeNameBytes(record, bytes);
     for (int i = 0; i < kNumParams; ++i) {
         float value;
         std::memcpy(&value, bytes + kProgramNameLength + 4 * i, sizeof value);
         record.values[i] = value;
     }
+}
+
+void storeNameBytes(ProgramRecord& record, const unsigned char* bytes)
+{
+    for (int i = 0; i < kProgramNameLength; ++i)
+        record.name.set(i, static_cast<char>(bytes[i]));
 }

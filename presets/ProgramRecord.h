@@ -30,8 +30,28 @@ static_assert(std::atomic<float>::is_always_lock_free, "the audio thread stores 
 static_assert(sizeof(StoredValue) == sizeof(float) && alignof(StoredValue) == alignof(float),
               "a bank value occupies a float's bytes");
 
+// A program name: renamed and loaded on one thread while the editor or the host reads it on
+// another, so each byte is a relaxed atomic one as well.
+class StoredName {
+public:
+    StoredName() noexcept = default;
+    StoredName(const StoredName& other) noexcept { *this = other; }
+    StoredName& operator=(const StoredName& other) noexcept
+    {
+        for (int i = 0; i < kProgramNameLength; ++i)
+            set(i, other[i]);
+        return *this;
+    }
+    char operator[](int i) const noexcept { return bytes[i].load(std::memory_order_relaxed); }
+    void set(int i, char c) noexcept { bytes[i].store(c, std::memory_order_relaxed); }
+
+private:
+    std::atomic<char> bytes[kProgramNameLength] = {};
+};
+static_assert(sizeof(StoredName) == kProgramNameLength, "a name occupies its 24 bytes");
+
 struct ProgramRecord {
-    char name[kProgramNameLength];  // no terminator when the name fills all 24 bytes
+    StoredName name;  // no terminator when the name fills all 24 bytes
     StoredValue values[kNumParams];
 };
 static_assert(sizeof(ProgramRecord) == 72, "ProgramRecord is stored as 72 bytes in chunks and files");
@@ -46,5 +66,7 @@ void readProgramName(const ProgramRecord& record, char* text);
 // The record's 72 stored bytes in this machine's byte order: the name, then the values.
 // Each value is read once, so a copy made during automation holds either its old or its new value.
 void recordToBytes(const ProgramRecord& record, unsigned char* bytes);
+// The 24 name bytes as they are, terminator or not.
+void storeNameBytes(ProgramRecord& record, const unsigned char* bytes);
 // The inverse of recordToBytes, values taken as they are.
 void recordFromBytes(const unsigned char* bytes, ProgramRecord& record);

@@ -129,11 +129,15 @@ TEST_F(ProgramBank, RenameCurrentProgram)
 TEST_F(ProgramBank, NameOfExactlyTwentyFourCharactersHasNoTerminator)
 {
     ProgramRecord record;
-    std::memset(record.name, 0x55, sizeof record.name);
+    const std::vector<unsigned char> junk(kProgramNameLength, 0x55);
+    storeNameBytes(record, junk.data());
     storeProgramName(record, "123456789012345678901234");
-    EXPECT_EQ(std::memcmp(record.name, "123456789012345678901234", 24), 0);
+    for (int i = 0; i < kProgramNameLength; ++i)
+        EXPECT_EQ(record.name[i], "123456789012345678901234"[i]);
     storeProgramName(record, "short");
-    EXPECT_STREQ(record.name, "short");
+    char name[kProgramNameLength + 1];
+    readProgramName(record, name);
+    EXPECT_STREQ(name, "short");
     for (int i = 5; i < kProgramNameLength; ++i)
         EXPECT_EQ(record.name[i], 0);
 }

@@ -236,7 +236,7 @@ public:
     {
         const Figures& f = figures();
         std::printf("stress figures: %d-bit %s; %lld instances, %lld process calls, %lld frames, %lld parameter "
-                    "calls, %lld text queries, %lld chunk saves, %lld chunk loads\n",
+                    "calls, %lld text queries, %lld chunk saves, %lld chunk loads, %lld editor open/close cycles\n",
                     static_cast<int>(sizeof(void*) * 8),
 #ifdef _WIN32
                     "DLL",
@@ -244,7 +244,7 @@ public:
                     "shared object",
 #endif
                     f.instances.load(), f.processCalls.load(), f.frames.load(), f.parameterCalls.load(),
-                    f.textCalls.load(), f.chunkSaves.load(), f.chunkLoads.load());
+                    f.textCalls.load(), f.chunkSaves.load(), f.chunkLoads.load(), f.editorCycles.load());
     }
 };
 const auto* const report = ::testing::AddGlobalTestEnvironment(new FiguresReport);

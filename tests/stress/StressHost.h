@@ -70,6 +70,7 @@ struct Figures {
     std::atomic<long long> chunkSaves{0};
     std::atomic<long long> chunkLoads{0};
     std::atomic<long long> instances{0};
+    std::atomic<long long> editorCycles{0};
 };
 Figures& figures();
 

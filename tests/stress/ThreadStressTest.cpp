@@ -1,5 +1,5 @@
-// Audio with automation, parameter calls from two more threads, and state calls on a fourth, all
-// at once, as hosts make them. Run under ThreadSanitizer this also proves every access defined.
+// Audio with automation, parameter calls from two more threads, state calls on a fourth and the
+// editor on a fifth, all at once, as hosts make them. Run under ThreadSanitizer this also proves every access defined.
 #include "StressHost.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@ namespace {
 constexpr int kBlocks = 1500;
 constexpr int kBlockSize = 256;
 constexpr int kSubBlock = 32;
+constexpr int kEditorCycles = 6;
 
 // The only values any thread stores: two per parameter, so that every saved value can be checked.
 float choice(int parameter, unsigned which)
@@ -66,13 +67,16 @@ TEST(Stress, AudioAutomationParameterAndStateThreads)
     plugin->start(44100.0f, kBlockSize);
 
     std::atomic<bool> audioDone{false};
+    // The audio thread runs its blocks and on until the GUI thread has done its work too.
+    std::atomic<bool> guiDone{false};
     std::atomic<long> badOutputs{0}, badParameters{0}, badTexts{0}, badChunks{0};
 
     // The audio thread: automation before every 32-frame part of a block, as hosts split blocks.
     std::thread audio([&] {
         const Signal<float> signal = testSignal<float>(2, kBlockSize * 16, 5);
         std::vector<float> left(kBlockSize), right(kBlockSize), outLeft(kBlockSize), outRight(kBlockSize);
-        for (int block = 0; block < kBlocks; ++block) {
+        int block = 0;
+        for (; block < kBlocks || !guiDone; ++block) {
             const int at = (block % 16) * kBlockSize;
             std::copy_n(signal[0].begin() + at, kBlockSize, left.begin());
             std::copy_n(signal[1].begin() + at, kBlockSize, right.begin());
@@ -87,9 +91,9 @@ TEST(Stress, AudioAutomationParameterAndStateThreads)
                 if (!std::isfinite(outLeft[n]) || !std::isfinite(outRight[n]))
                     ++badOutputs;
         }
-        figures().processCalls += kBlocks * (kBlockSize / kSubBlock);
-        figures().frames += kBlocks * kBlockSize;
-        figures().parameterCalls += kBlocks * (kBlockSize / kSubBlock);
+        figures().processCalls += block * (kBlockSize / kSubBlock);
+        figures().frames += static_cast<long long>(block) * kBlockSize;
+        figures().parameterCalls += block * (kBlockSize / kSubBlock);
         audioDone = true;
     });
 
@@ -145,6 +149,24 @@ TEST(Stress, AudioAutomationParameterAndStateThreads)
         figures().chunkSaves += saves;
         figures().chunkLoads += loads;
     });
+
+#ifndef _WIN32
+    // This thread is the GUI's: the editor opened, idled and closed while the others run. (The
+    // DLL's window needs a real parent and display; its own tests open it under Wine.)
+    int parent = 0;
+    int cycles = 0;
+    for (; cycles < kEditorCycles; ++cycles) {
+        if (plugin->dispatch(effEditOpen, 0, 0, &parent) != 1) {
+            ADD_FAILURE() << "the editor did not open";
+            break;
+        }
+        plugin->dispatch(effEditIdle);
+        plugin->dispatch(effEditIdle);
+        plugin->dispatch(effEditClose);
+    }
+    figures().editorCycles += cycles;
+#endif
+    guiDone = true;
 
     audio.join();
     first.join();
