@@ -3,6 +3,7 @@
 #include "Editor.h"
 #include "PluginEntry.h"
 #include "platform/Platform.h"
+#include "platform/memory/MemoryPlatformFrame.h"
 #include "platform/PlatformHooks.h"
 
 #include "AudioEffect.h"
@@ -57,9 +58,9 @@ VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
 struct OpenEditor {
     OpenEditor()
     {
-        auto previous = platform::setPlatformFrameHook([this](IPlatformFrameCallback& frame, const CRect& size, void* parent) {
+        auto previous = platform::setPlatformFrameHook([this](IPlatformFrameCallback& frame, const CRect& size, void*) {
             return std::unique_ptr<IPlatformFrame>(
-                std::make_unique<CountingWindow>(platform::createPlatformFrame(frame, size, parent), paintedPixels));
+                std::make_unique<CountingWindow>(platform::createMemoryPlatformFrame(frame, size, nullptr), paintedPixels));
         });
         effect = pluginMainEntry(&benchHost);
         effect->dispatcher(effect, effEditOpen, 0, 0, &parent, 0.0f);

@@ -48,12 +48,18 @@ void CFrame::idle()
 {
     if (!platformFrame)
         return;
-    if (frameDirty) {
-        invalid();
-    } else {
-        invalidateDirtyViews();
+    // An event handled here may close the frame: it stays alive to the end of this call.
+    remember();
+    platformFrame->processEvents();
+    if (platformFrame) {
+        if (frameDirty) {
+            invalid();
+        } else {
+            invalidateDirtyViews();
+        }
+        platformFrame->updateNow();
     }
-    platformFrame->updateNow();
+    forget();
 }
 
 bool CFrame::setModalView(CView* view)

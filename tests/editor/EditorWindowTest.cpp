@@ -16,6 +16,7 @@
 #include "PresetTestSupport.h"
 #include "UserStore.h"
 #include "platform/Platform.h"
+#include "platform/memory/MemoryPlatformFrame.h"
 #include "platform/PlatformHooks.h"
 #include "support/ToolkitTestSupport.h"
 
@@ -525,9 +526,9 @@ private:
 TEST_F(EditorWindowTest, NeedleRepaintsItsMeterAndAParameterTheWholeWindow)
 {
     std::vector<CRect> areas;
-    auto previous = platform::setPlatformFrameHook([&](IPlatformFrameCallback& frame, const CRect& size, void* parent) {
+    auto previous = platform::setPlatformFrameHook([&](IPlatformFrameCallback& frame, const CRect& size, void*) {
         return std::unique_ptr<IPlatformFrame>(
-            std::make_unique<AreaRecordingWindow>(platform::createPlatformFrame(frame, size, parent), areas));
+            std::make_unique<AreaRecordingWindow>(platform::createMemoryPlatformFrame(frame, size, nullptr), areas));
     });
     host.close();
     ASSERT_TRUE(host.open());

@@ -1,5 +1,6 @@
 // What a frame needs from the window system: one implementation per back-end (a Win32 child
-// window on Windows, an in-memory picture on Linux), created by createPlatformFrame.
+// window on Windows, an X11 child window on Linux, or an in-memory picture), created by
+// createPlatformFrame.
 #pragma once
 
 #include "../CButtonState.h"
@@ -113,6 +114,11 @@ public:
 
     // The last painted picture of the whole window; false when the back-end keeps none.
     virtual bool copyPixels(PixelImage& out) const = 0;
+
+    // Handles the input, exposure and due timer ticks that arrived since the last call, for a
+    // window system whose events reach the plug-in only through the host's editor idle (X11).
+    // Back-ends whose windows receive their own messages do nothing.
+    virtual void processEvents() {}
 };
 
 } // namespace qgui

@@ -4,6 +4,8 @@
 #include "AudioEffect.h"
 #include "CFrame.h"
 #include "PixelImage.h"
+#include "platform/PlatformHooks.h"
+#include "platform/memory/MemoryPlatformFrame.h"
 
 #include <cairo.h>
 
@@ -30,6 +32,8 @@ bool EditorSnapshot::open(std::string& error)
         error = "the plug-in has no editor";
         return false;
     }
+    // The picture is made in memory: no display is needed, and none is opened.
+    qgui::platform::setPlatformFrameHook(&qgui::platform::createMemoryPlatformFrame);
     isOpen = effect->dispatcher(effect, effEditOpen, 0, 0, &parentWindow, 0.0f) == 1 && frameOf(effect);
     if (!isOpen)
         error = "the editor did not open";

@@ -1,5 +1,8 @@
 #include "EditorHost.h"
 
+#include "platform/PlatformHooks.h"
+#include "platform/memory/MemoryPlatformFrame.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,6 +50,10 @@ VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, V
 
 EditorHost::EditorHost()
 {
+    // The editor opens on the window-free frame: these tests run without a display.
+    static const bool memoryFrames =
+        (qgui::platform::setPlatformFrameHook(&qgui::platform::createMemoryPlatformFrame), true);
+    (void)memoryFrames;
     pluginObject = new Plugin(&recordingHost);
     aeffect = pluginObject->getAeffect();
     hostRecord().take();

@@ -3,6 +3,7 @@
 #include "CDrawContext.h"
 #include "PixelImage.h"
 #include "platform/Platform.h"
+#include "platform/memory/MemoryPlatformFrame.h"
 
 #include <algorithm>
 #include <vector>
@@ -97,8 +98,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<IPlatformFrame> platform::createPlatformFrame(IPlatformFrameCallback& frame, const CRect& size,
-                                                              void* /*parent*/)
+std::unique_ptr<IPlatformFrame> platform::createMemoryPlatformFrame(IPlatformFrameCallback& frame, const CRect& size,
+                                                                    void* /*parent*/)
 {
     if (size.getWidth() < 1.0 || size.getHeight() < 1.0)
         return nullptr;

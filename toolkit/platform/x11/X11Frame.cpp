@@ -1,0 +1,413 @@
+#include "X11Frame.h"
+
+#include "CDrawContext.h"
+#include "platform/Platform.h"
+#include "platform/memory/MemoryPlatformFrame.h"
+#include "platform/x11/X11KeyCodes.h"
+#include "platform/x11/X11PopupMenu.h"
+#include "platform/x11/X11TextEdit.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace qgui::x11 {
+namespace {
+
+// Windows' defaults for a double click: the second press within this time and this box.
+constexpr Time kDoubleClickMilliseconds = 500;
+constexpr int kDoubleClickDistance = 2;
+
+constexpr long kFrameEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask
+                              | LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask
+                              | StructureNotifyMask;
+
+int toPixels(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
+int32_t buttonsFromState(unsigned int state)
+{
+    int32_t buttons = 0;
+    if (state & Button1Mask)
+        buttons |= kLButton;
+    if (state & Button2Mask)
+        buttons |= kMButton;
+    if (state & Button3Mask)
+        buttons |= kRButton;
+    if (state & ShiftMask)
+        buttons |= kShift;
+    if (state & ControlMask)
+        buttons |= kControl;
+    if (state & Mod1Mask)
+        buttons |= kAlt;
+    return buttons;
+}
+
+int32_t buttonOfEvent(unsigned int button)
+{
+    switch (button) {
+    case Button1:
+        return kLButton;
+    case Button2:
+        return kMButton;
+    case Button3:
+        return kRButton;
+    case 8:
+        return kButton4; // "back"
+    case 9:
+        return kButton5; // "forward"
+    default:
+        return 0;
+    }
+}
+
+// Wheel notches of buttons 4 to 7; the toolkit knows one wheel, so sideways turns count too.
+float wheelNotches(unsigned int button)
+{
+    switch (button) {
+    case Button4:
+        return 1.0f;
+    case Button5:
+        return -1.0f;
+    case 6:
+        return -1.0f;
+    case 7:
+        return 1.0f;
+    default:
+        return 0.0f;
+    }
+}
+
+} // namespace
+
+X11Frame::X11Frame(IPlatformFrameCallback& callback, const CRect& size, std::shared_ptr<X11Session> session)
+    : callback(callback), session(std::move(session)), size(size),
+      backBuffer(toPixels(size.getWidth()), toPixels(size.getHeight()))
+{
+}
+
+std::unique_ptr<X11Frame> X11Frame::create(IPlatformFrameCallback& callback, const CRect& size, Window parent)
+{
+    const int width = toPixels(size.getWidth());
+    const int height = toPixels(size.getHeight());
+    if (!parent || width < 1 || height < 1)
+        return nullptr;
+    std::shared_ptr<X11Session> session = X11Session::open();
+    if (!session)
+        return nullptr;
+    Display* display = session->display();
+    auto frame = std::make_unique<X11Frame>(callback, size, session);
+    X11ErrorTrap trap(display);
+    XWindowAttributes parentAttributes{};
+    if (!XGetWindowAttributes(display, parent, &parentAttributes) || parentAttributes.c_class == InputOnly)
+        return nullptr;
+    // The parent's visual and colour map: the host may have given its window a 32-bit visual.
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = None; // the back buffer covers everything; a background would flicker
+    attributes.border_pixel = 0;
+    attributes.colormap = parentAttributes.colormap;
+    attributes.event_mask = kFrameEvents;
+    frame->visual = parentAttributes.visual;
+    frame->depth = parentAttributes.depth;
+    frame->window = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  0, parentAttributes.depth, InputOutput, parentAttributes.visual,
+                                  CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes);
+    if (trap.sawError() || !frame->window) {
+        frame->window = 0; // nothing was made, or the parent went away meanwhile
+        return nullptr;
+    }
+    XMapWindow(display, frame->window);
+    // Like a window that has just been shown: everything needs drawing.
+    frame->invalidRect(CRect(0, 0, width, height));
+    return frame;
+}
+
+X11Frame::~X11Frame()
+{
+    *alive = false;
+    stopTimer();
+    if (!window)
+        return;
+    Display* display = session->display();
+    X11ErrorTrap trap(display);
+    // A host that destroyed its window first has destroyed ours with it: nothing to destroy then.
+    XSync(display, False);
+    XEvent event;
+    while (XCheckTypedWindowEvent(display, window, DestroyNotify, &event))
+        if (event.xdestroywindow.window == window)
+            window = 0;
+    if (window)
+        XDestroyWindow(display, window);
+    window = 0;
+}
+
+void* X11Frame::getNativeHandle() const
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
+}
+
+bool X11Frame::setSize(const CRect& newSize)
+{
+    const int width = toPixels(newSize.getWidth());
+    const int height = toPixels(newSize.getHeight());
+    if (!window || width < 1 || height < 1)
+        return false;
+    X11ErrorTrap trap(session->display());
+    XResizeWindow(session->display(), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (trap.sawError())
+        return false;
+    size = newSize;
+    backBuffer = PixelImage(width, height);
+    pending.clear();
+    invalidRect(CRect(0, 0, width, height));
+    return true;
+}
+
+void X11Frame::invalidRect(const CRect& area)
+{
+    // Whole pixels: a partly covered pixel is drawn again completely.
+    CRect pixels(std::floor(area.left), std::floor(area.top), std::ceil(area.right), std::ceil(area.bottom));
+    pixels.bound(CRect(0, 0, backBuffer.width, backBuffer.height));
+    if (pixels.isEmpty())
+        return;
+    pending.add(pixels);
+}
+
+void X11Frame::paintPending()
+{
+    if (pending.empty())
+        return;
+    const std::vector<CRect> areas = pending.take();
+    auto context = platform::createDrawContext(backBuffer);
+    if (!context)
+        return;
+    for (const CRect& area : areas)
+        callback.platformDrawRect(*context, area);
+    context->flush();
+    for (const CRect& area : areas)
+        putArea(toPixels(area.left), toPixels(area.top), toPixels(area.getWidth()), toPixels(area.getHeight()));
+}
+
+void X11Frame::putArea(int x, int y, int width, int height)
+{
+    if (!window)
+        return;
+    const int right = std::min(x + width, backBuffer.width);
+    const int bottom = std::min(y + height, backBuffer.height);
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (right <= x || bottom <= y)
+        return;
+    session->putPixels(window, visual, depth, backBuffer, x, y, right - x, bottom - y);
+}
+
+void X11Frame::updateNow()
+{
+    // The back buffer is brought up to date even without a window; the screen follows at once.
+    X11ErrorTrap trap(session->display());
+    paintPending();
+    XFlush(session->display());
+}
+
+bool X11Frame::startTimer(uint32_t milliseconds)
+{
+    if (!window || milliseconds == 0)
+        return false;
+    timerInterval = std::chrono::milliseconds(milliseconds);
+    nextTick = Clock::now() + timerInterval;
+    return true;
+}
+
+void X11Frame::stopTimer()
+{
+    timerInterval = std::chrono::milliseconds(0);
+}
+
+void X11Frame::takeFocus()
+{
+    if (!window)
+        return;
+    X11ErrorTrap trap(session->display());
+    XWindowAttributes attributes{};
+    // Focus can only go to a window on screen.
+    if (XGetWindowAttributes(session->display(), window, &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(session->display(), window, RevertToParent, CurrentTime);
+}
+
+int X11Frame::popupMenu(const PopupMenuRequest& request)
+{
+    if (!window)
+        return -1;
+    return showPopupMenu(*session, window, request);
+}
+
+std::unique_ptr<IPlatformTextEdit> X11Frame::createTextEdit(ITextEditOwner& owner, const TextEditRequest& request)
+{
+    if (!window)
+        return nullptr;
+    return X11TextEdit::open(session, window, visual, depth, owner, request);
+}
+
+bool X11Frame::copyPixels(PixelImage& out) const
+{
+    if (backBuffer.isEmpty())
+        return false;
+    out = backBuffer;
+    return true;
+}
+
+void X11Frame::processEvents()
+{
+    // Callbacks may close the frame and so delete this object: the connection and the flag
+    // outlive it here, and nothing of the object is touched once the flag is down.
+    const std::shared_ptr<X11Session> keep = session;
+    const std::shared_ptr<bool> living = alive;
+    Display* display = keep->display();
+    X11ErrorTrap trap(display);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (!handleEvent(event) || !*living)
+            return;
+    }
+    if (timerInterval.count() > 0 && window) {
+        const Clock::time_point now = Clock::now();
+        if (now >= nextTick) {
+            // One tick for a late idle, not a burst to catch up.
+            nextTick += timerInterval;
+            if (nextTick <= now)
+                nextTick = now + timerInterval;
+            callback.platformOnTimer();
+            if (!*living)
+                return;
+        }
+    }
+    paintPending();
+}
+
+bool X11Frame::handleEvent(XEvent& event)
+{
+    const std::shared_ptr<bool> living = alive;
+    if (X11TextEdit* field = session->activeTextEdit) {
+        if (event.xany.window == field->getWindow() || event.type == KeyPress || event.type == KeyRelease) {
+            field->handleEvent(event);
+            return *living;
+        }
+        if (event.type == ButtonPress && event.xany.window == window) {
+            // A click elsewhere takes the focus from the field: it commits, and the click goes on.
+            field->loseFocus();
+            if (!*living)
+                return false;
+        }
+    }
+    if (event.xany.window != window)
+        return true;
+    switch (event.type) {
+    case Expose:
+        paintPending();
+        putArea(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        return true;
+    case ButtonPress:
+        return handleButton(event.xbutton, true);
+    case ButtonRelease:
+        return handleButton(event.xbutton, false);
+    case MotionNotify: {
+        // Only the latest position of a quick movement matters.
+        while (XCheckTypedWindowEvent(session->display(), window, MotionNotify, &event)) {
+        }
+        lastMousePoint = CPoint(event.xmotion.x, event.xmotion.y);
+        callback.platformOnMouseMoved(lastMousePoint, buttonsFromState(event.xmotion.state));
+        return *living;
+    }
+    case LeaveNotify:
+        // Leaving into a child of ours (a text field) or for a grab is no leaving.
+        if (event.xcrossing.mode != NotifyNormal || event.xcrossing.detail == NotifyInferior)
+            return true;
+        callback.platformOnMouseExited(CPoint(event.xcrossing.x, event.xcrossing.y),
+                                       buttonsFromState(event.xcrossing.state));
+        return *living;
+    case KeyPress:
+    case KeyRelease:
+        return handleKey(event.xkey, event.type == KeyPress);
+    case DestroyNotify:
+        if (event.xdestroywindow.window == window)
+            forgetWindow();
+        return true;
+    default:
+        return true;
+    }
+}
+
+void X11Frame::forgetWindow()
+{
+    // The host destroyed its window (and so ours) before closing the editor: the frame lives on
+    // without a window until it is closed.
+    window = 0;
+    stopTimer();
+}
+
+bool X11Frame::handleButton(const XButtonEvent& event, bool press)
+{
+    const std::shared_ptr<bool> living = alive;
+    const CPoint where(event.x, event.y);
+    lastMousePoint = where;
+    const float notches = wheelNotches(event.button);
+    if (notches != 0.0f) {
+        if (press)
+            callback.platformOnMouseWheel(where, notches, buttonsFromState(event.state));
+        return *living;
+    }
+    const int32_t button = buttonOfEvent(event.button);
+    if (!button)
+        return true;
+    int32_t state = buttonsFromState(event.state) | button;
+    if (!press) {
+        callback.platformOnMouseUp(where, state);
+        return *living;
+    }
+    const bool doubleClick = event.button == lastPressButton && event.time - lastPressTime <= kDoubleClickMilliseconds
+                             && std::abs(event.x - lastPressX) <= kDoubleClickDistance
+                             && std::abs(event.y - lastPressY) <= kDoubleClickDistance;
+    if (doubleClick) {
+        state |= kDoubleClick;
+        lastPressButton = 0; // a third click starts afresh, as on Windows
+    } else {
+        lastPressButton = event.button;
+        lastPressTime = event.time;
+        lastPressX = event.x;
+        lastPressY = event.y;
+    }
+    callback.platformOnMouseDown(where, state);
+    return *living;
+}
+
+bool X11Frame::handleKey(XKeyEvent& event, bool press)
+{
+    const std::shared_ptr<bool> living = alive;
+    VstKeyCode key{};
+    if (!translateKeyEvent(event, key))
+        return true;
+    if (press)
+        callback.platformOnKeyDown(key);
+    else
+        callback.platformOnKeyUp(key);
+    return *living;
+}
+
+} // namespace qgui::x11
+
+namespace qgui {
+
+std::unique_ptr<IPlatformFrame> platform::createPlatformFrame(IPlatformFrameCallback& frame, const CRect& size,
+                                                              void* parent)
+{
+    // Hosts pass the X window id itself in the pointer. Without one (a program drawing pictures,
+    // a test) the frame draws into memory only.
+    if (!parent)
+        return createMemoryPlatformFrame(frame, size, nullptr);
+    return x11::X11Frame::create(frame, size, static_cast<Window>(reinterpret_cast<uintptr_t>(parent)));
+}
+
+} // namespace qgui
