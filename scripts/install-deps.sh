@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   wine wine64 xvfb xauth
   libsndfile1-dev libcairo2-dev fonts-liberation2 fonts-liberation
+  libx11-dev libxtst-dev
   zam-plugins lsp-plugins-vst
   lv2-dev liblilv-dev lilv-utils sordi
   libtsan2

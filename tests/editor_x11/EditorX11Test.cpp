@@ -1,0 +1,432 @@
+// The editor of the built .so as a Linux host uses it: opened through the dispatcher in a real
+// top-level X window on a virtual display, idled at 30 Hz from the host's GUI thread and driven
+// by real input events (XTest).
+// Google Test first: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include "X11TestHost.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cairo.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using x11test::Input;
+using x11test::X11TestHost;
+
+namespace {
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 309;
+
+std::vector<vsthost::HostCall> editCalls(vsthost::HostedPlugin& plugin)
+{
+    std::vector<vsthost::HostCall> kept;
+    for (const vsthost::HostCall& call : plugin.host().calls())
+        if (call.opcode == audioMasterAutomate || call.opcode == audioMasterBeginEdit ||
+            call.opcode == audioMasterEndEdit)
+            kept.push_back(call);
+    plugin.host().clearCalls();
+    return kept;
+}
+
+std::vector<float> automated(vsthost::HostedPlugin& plugin, VstInt32 index)
+{
+    std::vector<float> values;
+    for (const vsthost::HostCall& call : editCalls(plugin))
+        if (call.opcode == audioMasterAutomate && call.index == index)
+            values.push_back(call.opt);
+    return values;
+}
+
+std::string programNameAt(vsthost::HostedPlugin& plugin, int index)
+{
+    char name[64] = {};
+    plugin.dispatch(effGetProgramNameIndexed, index, 0, name);
+    return name;
+}
+
+// The popup menu: a mapped override-redirect window on the root; its area in root coordinates.
+bool findMenu(Display* display, int& x, int& y, int& width, int& height)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    bool found = false;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect
+            && attributes.map_state == IsViewable) {
+            x = attributes.x;
+            y = attributes.y;
+            width = attributes.width;
+            height = attributes.height;
+            found = true;
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// Waits (on the user's thread, with a connection of its own) for the menu to be shown.
+bool waitForMenu(int& x, int& y, int& width, int& height)
+{
+    Display* display = XOpenDisplay(nullptr);
+    bool shown = false;
+    for (int attempt = 0; display && attempt < 100 && !shown; ++attempt) {
+        shown = findMenu(display, x, y, width, height);
+        if (!shown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (display)
+        XCloseDisplay(display);
+    return shown;
+}
+
+class EditorX11Test : public ::testing::Test {
+protected:
+    // Xvfb starts afresh when its last client leaves: one connection stays for the whole suite.
+    static void SetUpTestSuite() { keeper = XOpenDisplay(nullptr); }
+    static void TearDownTestSuite()
+    {
+        if (keeper)
+            XCloseDisplay(keeper);
+        keeper = nullptr;
+    }
+    static inline Display* keeper = nullptr;
+
+    void SetUp() override
+    {
+        host = std::make_unique<X11TestHost>(kWidth, kHeight);
+        ASSERT_NE(host->display(), nullptr) << "no X display";
+        plugin = testsupport::loadPlugin();
+        ASSERT_TRUE(plugin);
+        open();
+    }
+    void TearDown() override
+    {
+        if (plugin)
+            plugin->dispatch(effEditClose);
+        plugin.reset();
+        host.reset();
+    }
+
+    void open()
+    {
+        ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host->parent())), 1);
+        ASSERT_NE(host->editorWindow(), 0u);
+        host->pump(*plugin, 100);
+        plugin->host().clearCalls();
+    }
+
+    void drive(const std::function<void(Input&)>& actions) { host->drive(*plugin, actions); }
+
+    std::unique_ptr<X11TestHost> host;
+    std::unique_ptr<vsthost::HostedPlugin> plugin;
+};
+
+TEST_F(EditorX11Test, OpensAsAChildOfTheHostWindowAndClosesWithIt)
+{
+    const Window editor = host->editorWindow();
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(host->display(), editor, &attributes));
+    EXPECT_EQ(attributes.width, kWidth);
+    EXPECT_EQ(attributes.height, kHeight);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    plugin->dispatch(effEditClose);
+    XSync(host->display(), False);
+    EXPECT_EQ(host->editorWindow(), 0u);
+}
+
+TEST_F(EditorX11Test, SwitchKnobsWheelAndModifiersReachTheHost)
+{
+    struct Case {
+        int x;
+        bool control;
+        float start, sent;
+    };
+    for (const Case& c : {Case{270, false, 0.0f, 1.0f}, Case{315, false, 0.0f, 0.5f}, Case{360, false, 1.0f, 0.0f},
+                          Case{360, true, 1.0f, 0.5f}}) {
+        plugin->setParameter(0, c.start);
+        host->pump(*plugin, 50);
+        editCalls(*plugin);
+        drive([&](Input& in) {
+            in.wait(600); // not a double click with the case before
+            if (c.control)
+                in.key(XK_Control_L, true);
+            in.click(c.x, 80);
+            if (c.control)
+                in.key(XK_Control_L, false);
+        });
+        EXPECT_EQ(plugin->getParameter(0), c.sent) << "x " << c.x;
+        const std::vector<vsthost::HostCall> calls = editCalls(*plugin);
+        ASSERT_EQ(calls.size(), 3u) << "x " << c.x;
+        EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
+        EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
+        EXPECT_EQ(calls[1].opt, c.sent);
+        EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
+    }
+
+    // Time: a small drag up snaps back to 0.5; Ratio over its whole range in its steps.
+    plugin->setParameter(4, 0.5f);
+    editCalls(*plugin);
+    drive([](Input& in) {
+        in.move(85, 200);
+        in.press(1);
+        for (int step = 1; step <= 5; ++step)
+            in.move(85, 200 - step);
+        in.release(1);
+    });
+    std::vector<float> sent = automated(*plugin, 4);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), 0.5f);
+
+    plugin->setParameter(2, 0.0f);
+    editCalls(*plugin);
+    drive([](Input& in) {
+        in.move(85, 85);
+        in.press(1);
+        for (int step = 10; step <= 140; step += 10)
+            in.move(85, 85 - step);
+        in.release(1);
+    });
+    sent = automated(*plugin, 2);
+    ASSERT_FALSE(sent.empty());
+    for (float v : sent)
+        EXPECT_EQ(v * 6.0f, std::round(v * 6.0f)) << v;
+    EXPECT_EQ(sent.back(), 1.0f);
+
+    // The wheel: button 4 turns up one notch, button 5 down.
+    plugin->setParameter(5, 0.5f);
+    editCalls(*plugin);
+    drive([](Input& in) { in.click(200, 200, 4); });
+    sent = automated(*plugin, 5);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), 24.0f / 40.0f);
+    drive([](Input& in) { in.click(200, 200, 5); });
+    sent = automated(*plugin, 5);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), 0.5f);
+}
+
+bool defaultPresetStored()
+{
+    const char* folder = std::getenv("XDG_CONFIG_HOME");
+    std::ifstream file(std::string(folder ? folder : "") + "/Quorvel-audio/QGWK01/DefaultPreset");
+    return file.good();
+}
+
+TEST_F(EditorX11Test, DoubleClicksCountByTimeAndDistance)
+{
+    // The default-preset button stores on a double click and deletes on one with Ctrl.
+    std::remove((std::string(std::getenv("XDG_CONFIG_HOME")) + "/Quorvel-audio/QGWK01/DefaultPreset").c_str());
+    drive([](Input& in) {
+        in.click(94, 285);
+        in.wait(700); // too slow
+        in.click(94, 285);
+        in.click(100, 285); // too far
+    });
+    EXPECT_FALSE(defaultPresetStored());
+    drive([](Input& in) {
+        in.click(94, 285);
+        in.click(95, 286);
+    });
+    EXPECT_TRUE(defaultPresetStored());
+    drive([](Input& in) {
+        in.key(XK_Control_L, true);
+        in.click(94, 285);
+        in.click(94, 285);
+        in.key(XK_Control_L, false);
+    });
+    EXPECT_FALSE(defaultPresetStored());
+}
+
+TEST_F(EditorX11Test, PopupMenuChoosesByKeyboardAndMouseAndIsDismissed)
+{
+    // Keys: the first Down lights entry 0, as in the Windows menu.
+    drive([](Input& in) {
+        in.click(262, 292);
+        int x, y, w, h;
+        if (!waitForMenu(x, y, w, h))
+            return;
+        for (int i = 0; i < 8; ++i)
+            in.tap(XK_Down);
+        in.tap(XK_Return);
+    });
+    EXPECT_EQ(plugin->programName(), programNameAt(*plugin, 7));
+
+    // The mouse: columns of 16, 16 and 1; the third row of the middle column is entry 18.
+    drive([](Input& in) {
+        in.click(262, 292);
+        int x, y, w, h;
+        if (!waitForMenu(x, y, w, h))
+            return;
+        // The editor sits at the root's origin: root and editor coordinates agree.
+        in.click(x + w / 2, y + 1 + 2 * 18 + 9);
+    });
+    EXPECT_EQ(plugin->programName(), programNameAt(*plugin, 18));
+
+    // Escape and a click outside change nothing.
+    for (bool escape : {true, false}) {
+        drive([escape](Input& in) {
+            in.click(262, 292);
+            int x, y, w, h;
+            if (!waitForMenu(x, y, w, h))
+                return;
+            if (escape)
+                in.tap(XK_Escape);
+            else
+                in.click(600, 600);
+        });
+        EXPECT_EQ(plugin->programName(), programNameAt(*plugin, 18)) << (escape ? "Escape" : "click outside");
+        int x, y, w, h;
+        EXPECT_FALSE(findMenu(host->display(), x, y, w, h));
+    }
+}
+
+TEST_F(EditorX11Test, TypingANameWithSelectionKeysAndUtf8)
+{
+    // The field opens with the whole name selected: typing replaces it.
+    drive([](Input& in) {
+        in.click(195, 292);
+        in.wait(100);
+        in.type("Bass");
+        in.tap(XK_Home);
+        in.key(XK_Shift_L, true);
+        in.tap(XK_Right);
+        in.tap(XK_Right);
+        in.key(XK_Shift_L, false);
+        in.type("Gr"); // replaces "Ba"
+        in.tap(XK_End);
+        in.tap(XK_BackSpace);
+        in.tap(XK_eacute);
+        in.tap(XK_Home);
+        in.tap(XK_Delete);
+        in.tap(XK_Return);
+    });
+    EXPECT_EQ(plugin->programName(), "rs\xc3\xa9");
+
+    // Escape cancels; a click elsewhere commits.
+    drive([](Input& in) {
+        in.click(195, 292);
+        in.wait(100);
+        in.type("Lost");
+        in.tap(XK_Escape);
+    });
+    EXPECT_EQ(plugin->programName(), "rs\xc3\xa9");
+    drive([](Input& in) {
+        in.click(195, 292);
+        in.wait(100);
+        in.type("Kept");
+        in.click(20, 20);
+    });
+    EXPECT_EQ(plugin->programName(), "Kept");
+}
+
+// The picture qg-snapshot makes in memory of the same state, 0x00RRGGBB.
+std::vector<uint32_t> snapshotPicture()
+{
+    const std::string path = std::string(QG_TEST_OUTPUT_DIR) + "/x11-reference.png";
+    const std::string command = std::string(QG_SNAPSHOT_PATH) + " --set 0=0.5 " + path + " > /dev/null";
+    std::vector<uint32_t> pixels;
+    if (std::system(command.c_str()) != 0)
+        return pixels;
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(picture) == kWidth
+        && cairo_image_surface_get_height(picture) == kHeight) {
+        const unsigned char* data = cairo_image_surface_get_data(picture);
+        const int stride = cairo_image_surface_get_stride(picture);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xffffffu);
+    }
+    cairo_surface_destroy(picture);
+    return pixels;
+}
+
+TEST_F(EditorX11Test, WindowPixelsMatchTheInMemoryPicture)
+{
+    plugin->setParameter(0, 0.5f);
+    plugin->start(44100.0f, 512);
+    host->pump(*plugin, 200);
+    const std::vector<uint32_t> expected = snapshotPicture();
+    ASSERT_EQ(expected.size(), static_cast<size_t>(kWidth) * kHeight);
+    const std::vector<uint32_t> shown = host->capture(host->editorWindow(), kWidth, kHeight);
+    ASSERT_EQ(shown.size(), expected.size());
+    int different = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+        different += shown[i] != expected[i];
+    EXPECT_EQ(different, 0) << "pixels differ";
+}
+
+TEST_F(EditorX11Test, AParentDestroyedBeforeCloseEndsNothing)
+{
+    // Open again without a close: one window.
+    ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host->parent())), 1);
+    host->pump(*plugin, 50);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(host->display(), host->parent(), &root, &parent, &children, &count);
+    if (children)
+        XFree(children);
+    EXPECT_EQ(count, 1u);
+
+    const Window gone = host->parent();
+    host->destroyParent();
+    host->pump(*plugin, 100);
+    plugin->dispatch(effEditClose);
+    plugin->dispatch(effEditClose);
+    plugin->dispatch(effEditIdle);
+    EXPECT_EQ(plugin->dispatch(effEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
+    // Opening on a window that is gone fails cleanly; a new window works.
+    EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(gone)), 0);
+    host->makeParent();
+    EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host->parent())), 1);
+    host->pump(*plugin, 50);
+
+    // Destroyed with no idle between that and the close.
+    host->destroyParent();
+    plugin->dispatch(effEditClose);
+    host->makeParent();
+}
+
+TEST_F(EditorX11Test, OpenAndClose100TimesWhileAudioRunsWithoutXErrors)
+{
+    plugin->dispatch(effEditClose);
+    plugin->start(44100.0f, 256);
+    std::atomic<bool> running{true};
+    std::thread audio([&] {
+        std::vector<float> left(256, 0.25f), right(256, -0.25f), outLeft(256), outRight(256);
+        float* inputs[] = {left.data(), right.data()};
+        float* outputs[] = {outLeft.data(), outRight.data()};
+        while (running) {
+            plugin->process(inputs, outputs, 256);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host->parent())), 1);
+        plugin->dispatch(effEditIdle);
+        plugin->dispatch(effEditClose);
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    running = false;
+    audio.join();
+    EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
+    XSync(host->display(), False);
+    EXPECT_EQ(host->editorWindow(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+// Google Test first: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include "X11TestHost.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace x11test {
+
+void Input::settle()
+{
+    XFlush(display);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+}
+
+void Input::move(int x, int y)
+{
+    XTestFakeMotionEvent(display, DefaultScreen(display), originX + x, originY + y, CurrentTime);
+    settle();
+}
+
+void Input::press(unsigned button)
+{
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    settle();
+}
+
+void Input::release(unsigned button)
+{
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    settle();
+}
+
+void Input::click(int x, int y, unsigned button)
+{
+    move(x, y);
+    press(button);
+    release(button);
+}
+
+void Input::key(unsigned long keySymbol, bool down)
+{
+    KeyCode code = XKeysymToKeycode(display, keySymbol);
+    if (code == 0) {
+        // A symbol the keyboard map lacks (é on a US map) goes onto a spare key, as xdotool does.
+        int lowest = 0, highest = 0;
+        XDisplayKeycodes(display, &lowest, &highest);
+        code = static_cast<KeyCode>(highest - 1);
+        KeySym symbols[] = {keySymbol, keySymbol};
+        XChangeKeyboardMapping(display, code, 2, symbols, 1);
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    settle();
+}
+
+void Input::tap(unsigned long keySymbol)
+{
+    key(keySymbol, true);
+    key(keySymbol, false);
+}
+
+void Input::type(const char* latin1)
+{
+    for (const char* c = latin1; *c; ++c) {
+        const unsigned char character = static_cast<unsigned char>(*c);
+        const bool upper = character >= 'A' && character <= 'Z';
+        if (upper)
+            key(XK_Shift_L, true);
+        tap(upper ? character - 'A' + 'a' : character);
+        if (upper)
+            key(XK_Shift_L, false);
+    }
+}
+
+void Input::wait(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+X11TestHost::X11TestHost(int width, int height) : width(width), height(height)
+{
+    connection = XOpenDisplay(nullptr);
+    if (!connection)
+        return;
+    makeParent();
+}
+
+X11TestHost::~X11TestHost()
+{
+    if (!connection)
+        return;
+    if (window)
+        XDestroyWindow(connection, window);
+    XCloseDisplay(connection);
+}
+
+void X11TestHost::makeParent()
+{
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(connection, DefaultScreen(connection));
+    attributes.event_mask = StructureNotifyMask | SubstructureNotifyMask;
+    window = XCreateWindow(connection, DefaultRootWindow(connection), 0, 0, static_cast<unsigned>(width),
+                           static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                           CWBackPixel | CWEventMask, &attributes);
+    XStoreName(connection, window, "Quorvel Graywick test host");
+    XMapWindow(connection, window);
+    // Shown before the plug-in looks at it.
+    for (XEvent event;;) {
+        XNextEvent(connection, &event);
+        if (event.type == MapNotify && event.xmap.window == window)
+            break;
+    }
+}
+
+void X11TestHost::destroyParent()
+{
+    XDestroyWindow(connection, window);
+    XSync(connection, False);
+    window = 0;
+}
+
+Window X11TestHost::editorWindow() const
+{
+    if (!window)
+        return 0;
+    Window root = 0, parentOfIt = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(connection, window, &root, &parentOfIt, &children, &count) && count > 0)
+        found = children[count - 1];
+    if (children)
+        XFree(children);
+    return found;
+}
+
+void X11TestHost::pump(vsthost::HostedPlugin& plugin, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        plugin.dispatch(effEditIdle);
+        while (XPending(connection) > 0) {
+            XEvent event;
+            XNextEvent(connection, &event);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+void X11TestHost::drive(vsthost::HostedPlugin& plugin, const std::function<void(Input&)>& actions)
+{
+    Window child = 0;
+    int originX = 0, originY = 0;
+    XTranslateCoordinates(connection, editorWindow(), DefaultRootWindow(connection), 0, 0, &originX, &originY, &child);
+    std::atomic<bool> done{false};
+    std::thread user([&] {
+        Display* input = XOpenDisplay(nullptr);
+        if (input) {
+            Input in(input, originX, originY);
+            actions(in);
+            XCloseDisplay(input);
+        }
+        done = true;
+    });
+    while (!done)
+        pump(plugin, 0);
+    user.join();
+    pump(plugin, 150);
+}
+
+std::vector<uint32_t> X11TestHost::capture(Window source, int w, int h) const
+{
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage(connection, source, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
+                              ZPixmap);
+    if (!image)
+        return pixels;
+    pixels.reserve(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffffu);
+    XDestroyImage(image);
+    return pixels;
+}
+
+} // namespace x11test

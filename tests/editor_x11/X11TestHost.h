@@ -1,0 +1,66 @@
+// A host's side of an X11 editor: a real top-level window on the display, the plug-in's editor
+// opened in it through the dispatcher, effEditIdle at 30 Hz from this (the GUI) thread, and
+// real input events played by the XTest extension from a second connection.
+#pragma once
+
+#include "PluginUnderTest.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace x11test {
+
+// Input as a user makes it, in the editor window's coordinates.
+class Input {
+public:
+    Input(Display* display, int originX, int originY) : display(display), originX(originX), originY(originY) {}
+    void move(int x, int y);
+    void press(unsigned button);
+    void release(unsigned button);
+    void click(int x, int y, unsigned button = 1);
+    void key(unsigned long keySymbol, bool down);
+    void tap(unsigned long keySymbol);
+    // Types text of Latin-1 characters, with Shift for upper case.
+    void type(const char* latin1);
+    void wait(int milliseconds);
+
+private:
+    void settle();
+    Display* display;
+    int originX, originY;
+};
+
+class X11TestHost {
+public:
+    X11TestHost(int width, int height);
+    ~X11TestHost();
+
+    Display* display() const { return connection; }
+    Window parent() const { return window; }
+    // The plug-in's window inside the parent (0 when there is none).
+    Window editorWindow() const;
+
+    // Calls effEditIdle every 33 ms for the time, handling the host window's own events.
+    void pump(vsthost::HostedPlugin& plugin, int milliseconds);
+    // Plays the input from another thread while this thread goes on pumping, as a user acts
+    // while the host runs; then pumps a little longer for the last events to arrive.
+    void drive(vsthost::HostedPlugin& plugin, const std::function<void(Input&)>& actions);
+
+    // The window's pixels as the screen shows them, 0x00RRGGBB, top row first.
+    std::vector<uint32_t> capture(Window source, int width, int height) const;
+
+    // A new parent window in place of the one the host destroyed.
+    void destroyParent();
+    void makeParent();
+
+private:
+    Display* connection = nullptr;
+    Window window = 0;
+    int width, height;
+};
+
+} // namespace x11test
