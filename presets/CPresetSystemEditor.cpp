@@ -171,15 +171,16 @@ void CPresetSystemEditor::bankToData(unsigned char* image)
 
 // --- files ---
 
-bool CPresetSystemEditor::chooseFile(bool preset, bool save, bool reversed, std::string& fileName)
+void CPresetSystemEditor::chooseFile(bool preset, bool save, bool reversed,
+                                     std::function<void(const std::string&)> then)
 {
     using qgui::CNewFileSelector;
-    auto release = [](CNewFileSelector* s) { s->forget(); };
-    std::unique_ptr<CNewFileSelector, decltype(release)> selector(
-        CNewFileSelector::create(frame, save ? CNewFileSelector::kSelectSaveFile : CNewFileSelector::kSelectFile),
-        release);
+    if (runningChooser)
+        return; // one chooser at a time
+    CNewFileSelector* selector =
+        CNewFileSelector::create(frame, save ? CNewFileSelector::kSelectSaveFile : CNewFileSelector::kSelectFile);
     if (!selector)
-        return false;
+        return;
     // The dialog belongs to the editor window, when there is one.
     if (frame)
         selector->setOwnerWindow(frame->getSystemWindow());
@@ -196,12 +197,23 @@ bool CPresetSystemEditor::chooseFile(bool preset, bool save, bool reversed, std:
     } else {
         selector->addFileExtension(extension);
     }
-    bool chosen = selector->runModal() && selector->getNumSelectedFiles() == 1;
-    std::string path = chosen ? selector->getSelectedFile(0) : "";
-    selector.reset();
-    if (!chosen)
-        return false;
+    const bool started = selector->run([this, selector, preset, then](bool chosen) {
+        std::string path = chosen && selector->getNumSelectedFiles() == 1 ? selector->getSelectedFile(0) : "";
+        std::string fileName;
+        if (!path.empty() && acceptChosenPath(preset, path, fileName))
+            then(fileName);
+    });
+    if (started && selector->poll()) {
+        runningChooser = selector; // answered at a later idle
+        return;
+    }
+    selector->forget();
+    if (!started)
+        showNoFileDialog();
+}
 
+bool CPresetSystemEditor::acceptChosenPath(bool preset, const std::string& path, std::string& fileName)
+{
     char* fileField = preset ? currentPresetFile : currentBankFile;
     std::size_t separator = path.find_last_of(kPathSeparators);
     if (separator == std::string::npos) {
@@ -220,11 +232,23 @@ bool CPresetSystemEditor::chooseFile(bool preset, bool save, bool reversed, std:
     return true;
 }
 
+void CPresetSystemEditor::cancelChooser()
+{
+    if (!runningChooser)
+        return;
+    qgui::CNewFileSelector* chooser = runningChooser;
+    runningChooser = nullptr;
+    chooser->forget(); // ends the chooser program unanswered
+}
+
 void CPresetSystemEditor::loadFile(bool preset, bool reversed)
 {
-    std::string fileName;
-    if (!chooseFile(preset, false, reversed, fileName))
-        return;
+    chooseFile(preset, false, reversed,
+               [this, preset, reversed](const std::string& fileName) { readChosenFile(preset, reversed, fileName); });
+}
+
+void CPresetSystemEditor::readChosenFile(bool preset, bool reversed, const std::string& fileName)
+{
     std::vector<unsigned char> image(static_cast<std::size_t>(imageSize(preset)), 0);
     // Opening by the bare name after a failed directory change would read some other file.
     if (changeWorkingDirectory(currentDirectory)) {
@@ -242,9 +266,11 @@ void CPresetSystemEditor::loadFile(bool preset, bool reversed)
 
 void CPresetSystemEditor::saveFile(bool preset)
 {
-    std::string fileName;
-    if (!chooseFile(preset, true, false, fileName))
-        return;
+    chooseFile(preset, true, false, [this, preset](const std::string& fileName) { writeChosenFile(preset, fileName); });
+}
+
+void CPresetSystemEditor::writeChosenFile(bool preset, const std::string& fileName)
+{
     std::vector<unsigned char> image(static_cast<std::size_t>(imageSize(preset)), 0);
     if (preset)
         presetToData(image.data());

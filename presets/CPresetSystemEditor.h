@@ -9,6 +9,8 @@
 #include "ProgramRecord.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
 
 class CPresetSystemEffect;
@@ -17,6 +19,7 @@ class CPSRockerSwitch;
 class CSaveLoadButton;
 
 namespace qgui {
+class CNewFileSelector;
 class COptionMenu;
 class CTextEdit;
 }
@@ -119,14 +122,27 @@ private:
     void deleteStoredValue(const char* valueName);
     void loadFile(bool preset, bool reversed);
     void saveFile(bool preset);
+    void readChosenFile(bool preset, bool reversed, const std::string& fileName);
+    void writeChosenFile(bool preset, const std::string& fileName);
     // Runs the selector; for a usable choice updates the directory and file name fields and
-    // returns the name to open in the current directory.
-    bool chooseFile(bool preset, bool save, bool reversed, std::string& fileName);
+    // hands then the name to open in the current directory. A chooser program runs beside the
+    // host: then follows at an idle after it ends.
+    void chooseFile(bool preset, bool save, bool reversed, std::function<void(const std::string&)> then);
+    // For a usable path, updates the directory and file name fields and gives the bare name.
+    bool acceptChosenPath(bool preset, const std::string& path, std::string& fileName);
+    // Ends a chooser still running (the window closes): nothing is loaded or saved.
+    void cancelChooser();
+    // Says in the name field, for a few seconds, that no file dialog program is installed.
+    void showNoFileDialog();
     // Every menu title and the name field after a whole bank arrived (needs a window).
     void showBankInPanel();
     void showProgramName(const char* name);
     // A name given on another thread, shown at the next idle.
     void applyPendingName();
+
+    qgui::CNewFileSelector* runningChooser = nullptr;
+    std::chrono::steady_clock::time_point messageUntil{};
+    bool showingMessage = false;
 
     std::atomic<char> pendingName[kProgramNameLength + 1] = {};
     std::atomic<bool> namePending{false};

@@ -9,6 +9,7 @@
 #include "CPSRockerSwitch.h"
 #include "CPresetSystemEffect.h"
 #include "CSaveLoadButton.h"
+#include "CNewFileSelector.h"
 #include "CTextEdit.h"
 
 #include <algorithm>
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kNoBitmapId = 19128;  // asked for, never among the resources: draws nothing
 constexpr uint32_t kIdleMilliseconds = 30;
+// Shown in the name field when a file button finds no chooser program, for a few seconds.
+constexpr const char* kNoFileDialogText = "Install zenity";
+constexpr std::chrono::seconds kMessageTime{4};
 constexpr int kEntriesPerColumn = 16;
 constexpr int32_t kInvisibleMenuStyle = 0x1e00;
 constexpr CColor kNameBackColor{189, 207, 218, 255};
@@ -137,6 +141,8 @@ bool CPresetSystemEditor::open(void* ptr)
 
 void CPresetSystemEditor::close()
 {
+    cancelChooser();
+    showingMessage = false;
     if (frame)
         frame->stopTimer();
     nameField = nullptr;
@@ -158,11 +164,32 @@ void CPresetSystemEditor::idle()
 {
     if (!frame)
         return;
+    if (runningChooser && !runningChooser->poll()) {
+        qgui::CNewFileSelector* ended = runningChooser;
+        runningChooser = nullptr;
+        ended->forget();
+    }
+    if (showingMessage && std::chrono::steady_clock::now() >= messageUntil) {
+        showingMessage = false;
+        char name[kVstMaxProgNameLen * 4] = {};
+        if (effect)
+            effect->getProgramName(name);
+        showProgramName(name);
+    }
     applyPendingName();
     AEffGUIEditor::idle();
 }
 
 void CPresetSystemEditor::setParameter(VstInt32, float) {}
+
+void CPresetSystemEditor::showNoFileDialog()
+{
+    if (!nameField)
+        return;
+    nameField->setText(kNoFileDialogText);
+    messageUntil = std::chrono::steady_clock::now() + kMessageTime;
+    showingMessage = true;
+}
 
 void CPresetSystemEditor::setProgramNameDisplay(const char* name)
 {

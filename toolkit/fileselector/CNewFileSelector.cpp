@@ -52,6 +52,53 @@ bool CNewFileSelector::runModal()
     return !selected.empty();
 }
 
+CNewFileSelector::CNewFileSelector(CFrame* parent, Style style) : parent(parent), style(style) {}
+
+CNewFileSelector::~CNewFileSelector() = default;
+
+bool CNewFileSelector::run(std::function<void(bool chosen)> done)
+{
+    if (running)
+        return false; // one dialog at a time
+    selected.clear();
+    TestAnswer answer;
+    {
+        std::lock_guard<std::mutex> lock(testAnswerMutex);
+        answer = testAnswer();
+    }
+    if (answer) {
+        if (std::optional<std::string> path = answer(*this))
+            selected.push_back(*path);
+        done(!selected.empty());
+        return true;
+    }
+    bool unavailable = false;
+    running = startNativeFileDialog(*this, unavailable);
+    if (running) {
+        whenDone = std::move(done);
+        return true;
+    }
+    if (unavailable)
+        return false;
+    runNativeFileDialog(*this, selected);
+    done(!selected.empty());
+    return true;
+}
+
+bool CNewFileSelector::poll()
+{
+    if (!running)
+        return false;
+    if (!running->finished(selected))
+        return true;
+    running.reset();
+    // done may release the last reference to this selector: nothing of it is used afterwards.
+    std::function<void(bool)> done = std::move(whenDone);
+    const bool chosen = !selected.empty();
+    done(chosen);
+    return false;
+}
+
 const char* CNewFileSelector::getSelectedFile(int index) const
 {
     if (index < 0 || index >= getNumSelectedFiles())

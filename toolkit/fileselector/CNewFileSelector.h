@@ -1,11 +1,13 @@
-// A modal open or save dialog. On Windows it is the system's common dialog; where the platform
-// has none the selector answers "cancelled". Tests answer it through setTestAnswer.
+// An open or save dialog. On Windows it is the system's common dialog; on Linux the desktop's
+// chooser program (zenity or kdialog), which runs beside the host. Where there is none the
+// selector answers "cancelled". Tests answer it through setTestAnswer.
 #pragma once
 
 #include "CFileExtension.h"
 #include "CReferenceCounter.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 namespace qgui {
 
 class CFrame;
+class RunningFileDialog;
 
 class CNewFileSelector : public CBaseObject {
 public:
@@ -35,6 +38,12 @@ public:
 
     // Runs the dialog to its end; false when the user cancelled.
     bool runModal();
+    // Starts the dialog. A chooser program returns at once and reports through done when poll()
+    // sees it end; a modal dialog or a test answer calls done before run returns. False, without
+    // calling done, when no dialog can be shown at all.
+    bool run(std::function<void(bool chosen)> done);
+    // For a dialog started by run: true while it runs; its end calls done.
+    bool poll();
     int getNumSelectedFiles() const { return static_cast<int>(selected.size()); }
     // Null for an index out of range.
     const char* getSelectedFile(int index) const;
@@ -55,8 +64,8 @@ public:
     static void setTestAnswer(TestAnswer answer);
 
 private:
-    CNewFileSelector(CFrame* parent, Style style) : parent(parent), style(style) {}
-    ~CNewFileSelector() override = default;
+    CNewFileSelector(CFrame* parent, Style style);
+    ~CNewFileSelector() override;
 
     CFrame* parent;
     Style style;
@@ -68,6 +77,8 @@ private:
     bool multipleFiles = false;
     void* ownerWindow = nullptr;
     std::vector<std::string> selected;
+    std::unique_ptr<RunningFileDialog> running;
+    std::function<void(bool)> whenDone;
 };
 
 } // namespace qgui

@@ -3,6 +3,8 @@
 // its answer is read when it exits.
 #pragma once
 
+#include "NativeFileDialog.h"
+
 #include <sys/types.h>
 
 #include <memory>
@@ -19,18 +21,18 @@ std::vector<std::string> fileChooserArguments(const std::string& program, const 
 // The first of zenity and kdialog found on PATH; empty when neither is.
 std::string findFileChooserProgram();
 
-class FileChooserProcess {
+class FileChooserProcess final : public RunningFileDialog {
 public:
     // Null when no chooser program is installed or it cannot be started.
     static std::unique_ptr<FileChooserProcess> start(const CNewFileSelector& selector);
     // A chooser still running is ended.
-    ~FileChooserProcess();
+    ~FileChooserProcess() override;
     FileChooserProcess(const FileChooserProcess&) = delete;
     FileChooserProcess& operator=(const FileChooserProcess&) = delete;
 
     // Without waiting: true once the chooser has exited; chosen then holds the path, or nothing
     // when the user cancelled.
-    bool finished(std::vector<std::string>& chosen);
+    bool finished(std::vector<std::string>& chosen) override;
     // Waits for the chooser's end.
     void wait(std::vector<std::string>& chosen);
 

@@ -1,6 +1,7 @@
 // The platform's own file dialog behind CNewFileSelector; one source per platform.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,5 +11,17 @@ class CNewFileSelector;
 
 // Runs the dialog for the selector's settings; false when cancelled or when there is none.
 bool runNativeFileDialog(const CNewFileSelector& selector, std::vector<std::string>& chosen);
+
+// A dialog that runs beside the host (a separate program), asked without waiting.
+class RunningFileDialog {
+public:
+    virtual ~RunningFileDialog() = default;
+    // True once it has ended; chosen then holds the path, or nothing when cancelled.
+    virtual bool finished(std::vector<std::string>& chosen) = 0;
+};
+
+// Starts the platform's dialog beside the host where it is a separate program. Null where the
+// dialog is modal (use runNativeFileDialog), and null with unavailable set where there is none.
+std::unique_ptr<RunningFileDialog> startNativeFileDialog(const CNewFileSelector& selector, bool& unavailable);
 
 } // namespace qgui

@@ -94,4 +94,10 @@ bool runNativeFileDialog(const CNewFileSelector& selector, std::vector<std::stri
     return true;
 }
 
+std::unique_ptr<RunningFileDialog> startNativeFileDialog(const CNewFileSelector& /*selector*/, bool& unavailable)
+{
+    unavailable = false; // the common dialogs are modal: runNativeFileDialog
+    return nullptr;
+}
+
 } // namespace qgui
