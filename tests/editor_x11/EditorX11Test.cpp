@@ -55,37 +55,13 @@ std::string programNameAt(vsthost::HostedPlugin& plugin, int index)
     return name;
 }
 
-// The popup menu: a mapped override-redirect window on the root; its area in root coordinates.
-bool findMenu(Display* display, int& x, int& y, int& width, int& height)
-{
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    bool found = false;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return false;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect
-            && attributes.map_state == IsViewable) {
-            x = attributes.x;
-            y = attributes.y;
-            width = attributes.width;
-            height = attributes.height;
-            found = true;
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
 // Waits (on the user's thread, with a connection of its own) for the menu to be shown.
 bool waitForMenu(int& x, int& y, int& width, int& height)
 {
     Display* display = XOpenDisplay(nullptr);
     bool shown = false;
     for (int attempt = 0; display && attempt < 100 && !shown; ++attempt) {
-        shown = findMenu(display, x, y, width, height);
+        shown = X11TestHost::findPopup(display, x, y, width, height);
         if (!shown)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -197,7 +173,8 @@ TEST_F(EditorX11Test, SwitchKnobsWheelAndModifiersReachTheHost)
     drive([](Input& in) {
         in.move(85, 85);
         in.press(1);
-        for (int step = 10; step <= 140; step += 10)
+        // Past the whole range (140 px): the knob stops at its end.
+        for (int step = 5; step <= 180; step += 5)
             in.move(85, 85 - step);
         in.release(1);
     });
@@ -272,8 +249,7 @@ TEST_F(EditorX11Test, PopupMenuChoosesByKeyboardAndMouseAndIsDismissed)
         int x, y, w, h;
         if (!waitForMenu(x, y, w, h))
             return;
-        // The editor sits at the root's origin: root and editor coordinates agree.
-        in.click(x + w / 2, y + 1 + 2 * 18 + 9);
+        in.clickOnScreen(x + w / 2, y + 1 + 2 * 18 + 9);
     });
     EXPECT_EQ(plugin->programName(), programNameAt(*plugin, 18));
 
@@ -287,11 +263,11 @@ TEST_F(EditorX11Test, PopupMenuChoosesByKeyboardAndMouseAndIsDismissed)
             if (escape)
                 in.tap(XK_Escape);
             else
-                in.click(600, 600);
+                in.clickOnScreen(5, 5);
         });
         EXPECT_EQ(plugin->programName(), programNameAt(*plugin, 18)) << (escape ? "Escape" : "click outside");
         int x, y, w, h;
-        EXPECT_FALSE(findMenu(host->display(), x, y, w, h));
+        EXPECT_FALSE(X11TestHost::findPopup(host->display(), x, y, w, h));
     }
 }
 
@@ -427,6 +403,98 @@ TEST_F(EditorX11Test, OpenAndClose100TimesWhileAudioRunsWithoutXErrors)
     EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
     XSync(host->display(), False);
     EXPECT_EQ(host->editorWindow(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A stand-in zenity on PATH: records its arguments, waits until the test lets it answer (so
+// that the test sees the host's thread free meanwhile), then prints the path it was given.
+class StandInChooser {
+public:
+    StandInChooser() : folder(std::string(QG_TEST_OUTPUT_DIR) + "/chooser")
+    {
+        std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "/bin'").c_str());
+        std::ofstream script(folder + "/bin/zenity");
+        script << "#!/bin/sh\n"
+               << "printf '%s\\n' \"$@\" > '" << folder << "/arguments'\n"
+               << "while [ ! -e '" << folder << "/go' ]; do sleep 0.02; done\n"
+               << "cat '" << folder << "/answer'\n";
+        script.close();
+        std::system(("chmod +x '" + folder + "/bin/zenity'").c_str());
+        const char* path = std::getenv("PATH");
+        savedPath = path ? path : "";
+        setenv("PATH", (folder + "/bin:" + savedPath).c_str(), 1);
+    }
+    ~StandInChooser() { setenv("PATH", savedPath.c_str(), 1); }
+
+    void answer(const std::string& path)
+    {
+        std::remove((folder + "/go").c_str());
+        std::ofstream(folder + "/answer") << path << "\n";
+    }
+    void letAnswer() { std::ofstream(folder + "/go") << "go"; }
+    std::string arguments() const
+    {
+        std::ifstream file(folder + "/arguments");
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    const std::string folder;
+
+private:
+    std::string savedPath;
+};
+
+TEST_F(EditorX11Test, SaveAndLoadThroughTheChooserProgramWhileTheHostRuns)
+{
+    StandInChooser chooser;
+    const std::string file = chooser.folder + "/mine.qxp";
+    chooser.answer(file);
+    char name[] = "Saved name";
+    plugin->dispatch(effSetProgramName, 0, 0, name);
+    drive([](Input& in) { in.click(61, 285, 3); });
+    // The chooser is open and the host's idle calls still return.
+    host->pump(*plugin, 200);
+    EXPECT_NE(chooser.arguments().find("--title=Save preset"), std::string::npos) << chooser.arguments();
+    EXPECT_NE(chooser.arguments().find("--save"), std::string::npos);
+    EXPECT_NE(chooser.arguments().find("--file-filter=Quorvel Preset (*.qxp) | *.qxp"), std::string::npos);
+    chooser.letAnswer();
+    host->pump(*plugin, 300);
+    std::ifstream saved(file, std::ios::binary | std::ios::ate);
+    ASSERT_TRUE(saved.good());
+    EXPECT_EQ(saved.tellg(), 77);
+
+    char other[] = "Other";
+    plugin->dispatch(effSetProgramName, 0, 0, other);
+    chooser.answer(file);
+    drive([](Input& in) {
+        in.key(XK_Shift_L, true);
+        in.click(125, 285, 3);
+        in.key(XK_Shift_L, false);
+    });
+    host->pump(*plugin, 200);
+    EXPECT_EQ(plugin->programName(), "Other") << "nothing loaded before the chooser answers";
+    EXPECT_NE(chooser.arguments().find("--title=Load preset"), std::string::npos) << chooser.arguments();
+    chooser.letAnswer();
+    host->pump(*plugin, 300);
+    EXPECT_EQ(plugin->programName(), "Saved name");
+}
+
+TEST_F(EditorX11Test, WithoutAChooserProgramTheNameFieldSaysSo)
+{
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+    setenv("PATH", QG_TEST_OUTPUT_DIR, 1); // no zenity, no kdialog
+    const std::vector<uint32_t> before = host->capture(host->editorWindow(), kWidth, kHeight);
+    drive([](Input& in) { in.click(61, 285, 3); });
+    const std::vector<uint32_t> after = host->capture(host->editorWindow(), kWidth, kHeight);
+    setenv("PATH", savedPath.c_str(), 1);
+    int changed = 0;
+    for (int y = 287; y < 297; ++y)
+        for (int x = 138; x < 252; ++x)
+            changed += before[static_cast<size_t>(y) * kWidth + x] != after[static_cast<size_t>(y) * kWidth + x];
+    EXPECT_GT(changed, 50) << "a message in the name field";
 }
 
 } // namespace

@@ -45,6 +45,11 @@ void Input::click(int x, int y, unsigned button)
     release(button);
 }
 
+void Input::clickOnScreen(int x, int y)
+{
+    click(x - originX, y - originY);
+}
+
 void Input::key(unsigned long keySymbol, bool down)
 {
     KeyCode code = XKeysymToKeycode(display, keySymbol);
@@ -108,7 +113,8 @@ void X11TestHost::makeParent()
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(connection, DefaultScreen(connection));
     attributes.event_mask = StructureNotifyMask | SubstructureNotifyMask;
-    window = XCreateWindow(connection, DefaultRootWindow(connection), 0, 0, static_cast<unsigned>(width),
+    // Away from the screen's edges, so that drags may go above and left of the editor.
+    window = XCreateWindow(connection, DefaultRootWindow(connection), 200, 200, static_cast<unsigned>(width),
                            static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                            CWBackPixel | CWEventMask, &attributes);
     XStoreName(connection, window, "Quorvel Graywick test host");
@@ -161,11 +167,20 @@ void X11TestHost::drive(vsthost::HostedPlugin& plugin, const std::function<void(
     int originX = 0, originY = 0;
     XTranslateCoordinates(connection, editorWindow(), DefaultRootWindow(connection), 0, 0, &originX, &originY, &child);
     std::atomic<bool> done{false};
+    bool menuLeftOpen = false;
     std::thread user([&] {
         Display* input = XOpenDisplay(nullptr);
         if (input) {
             Input in(input, originX, originY);
             actions(in);
+            // A menu the actions left open would hold the GUI thread for ever: close it, and fail.
+            int x, y, w, h;
+            for (int wait = 0; wait < 40 && findPopup(input, x, y, w, h); ++wait)
+                in.wait(50);
+            if (findPopup(input, x, y, w, h)) {
+                menuLeftOpen = true;
+                in.tap(XK_Escape);
+            }
             XCloseDisplay(input);
         }
         done = true;
@@ -173,7 +188,31 @@ void X11TestHost::drive(vsthost::HostedPlugin& plugin, const std::function<void(
     while (!done)
         pump(plugin, 0);
     user.join();
+    EXPECT_FALSE(menuLeftOpen) << "a popup menu stayed open";
     pump(plugin, 150);
+}
+
+bool X11TestHost::findPopup(Display* display, int& x, int& y, int& width, int& height)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    bool found = false;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect
+            && attributes.map_state == IsViewable) {
+            x = attributes.x;
+            y = attributes.y;
+            width = attributes.width;
+            height = attributes.height;
+            found = true;
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
 }
 
 std::vector<uint32_t> X11TestHost::capture(Window source, int w, int h) const

@@ -22,6 +22,8 @@ public:
     void press(unsigned button);
     void release(unsigned button);
     void click(int x, int y, unsigned button = 1);
+    // A click at a point of the screen (root window coordinates).
+    void clickOnScreen(int x, int y);
     void key(unsigned long keySymbol, bool down);
     void tap(unsigned long keySymbol);
     // Types text of Latin-1 characters, with Shift for upper case.
@@ -49,6 +51,9 @@ public:
     // Plays the input from another thread while this thread goes on pumping, as a user acts
     // while the host runs; then pumps a little longer for the last events to arrive.
     void drive(vsthost::HostedPlugin& plugin, const std::function<void(Input&)>& actions);
+
+    // A popup menu on the screen: a mapped override-redirect window; its area in root coordinates.
+    static bool findPopup(Display* display, int& x, int& y, int& width, int& height);
 
     // The window's pixels as the screen shows them, 0x00RRGGBB, top row first.
     std::vector<uint32_t> capture(Window source, int width, int height) const;
