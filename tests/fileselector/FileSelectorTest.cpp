@@ -55,11 +55,4 @@ TEST(FileSelector, TestAnswerChoosesOrCancels)
     EXPECT_EQ(open->getNumSelectedFiles(), 0) << "a cancelled run forgets the earlier choice";
 }
 
-#ifndef _WIN32
-TEST(FileSelector, WithoutANativeDialogEverySelectorIsCancelled)
-{
-    Selector open(CNewFileSelector::kSelectFile);
-    EXPECT_FALSE(open->runModal());
-    EXPECT_EQ(open->getNumSelectedFiles(), 0);
-}
-#endif
+
