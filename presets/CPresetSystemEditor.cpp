@@ -69,6 +69,8 @@ CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect) : AEffGUIEditor(ef
 
 CPresetSystemEditor::~CPresetSystemEditor()
 {
+    // A chooser program still open ends with the editor; its answer would have no one to go to.
+    cancelChooser();
     // Also runs while a failed construction unwinds, before the stored paths were read: saving
     // then would replace them with the working directory. Nothing may escape a destructor.
     if (!recentPathsLoaded)

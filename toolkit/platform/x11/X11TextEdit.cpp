@@ -54,6 +54,8 @@ std::unique_ptr<X11TextEdit> X11TextEdit::open(std::shared_ptr<X11Session> sessi
     edit->image = PixelImage(width, height);
     XMapRaised(display, edit->window);
     XSync(display, False);
+    int revert = 0;
+    XGetInputFocus(display, &edit->previousFocus, &revert);
     XSetInputFocus(display, edit->window, RevertToParent, CurrentTime);
     session->activeTextEdit = edit.get();
     edit->paint();
@@ -64,26 +66,30 @@ X11TextEdit::~X11TextEdit()
 {
     // Gone without ending (its owner is going away): nothing more is reported.
     ended = true;
-    closeWindow();
+    closeWindow(false);
 }
 
-void X11TextEdit::closeWindow()
+void X11TextEdit::closeWindow(bool giveFocusBack)
 {
     if (session->activeTextEdit == this)
         session->activeTextEdit = nullptr;
     if (!window)
         return;
     X11ErrorTrap trap(session->display());
+    // Return or Escape hands the keys back to the host's window that had them (it may be gone:
+    // the trap takes that error).
+    if (giveFocusBack && previousFocus > PointerRoot)
+        XSetInputFocus(session->display(), previousFocus, RevertToParent, CurrentTime);
     XDestroyWindow(session->display(), window);
     window = 0;
 }
 
-void X11TextEdit::finish(bool commit)
+void X11TextEdit::finish(bool commit, bool focusLost)
 {
     if (ended)
         return;
     ended = true;
-    closeWindow();
+    closeWindow(!focusLost);
     owner.platformTextEditEnded(model.text(), commit);
 }
 
@@ -117,7 +123,7 @@ void X11TextEdit::handleEvent(XEvent& event)
         if (event.xfocus.window == window && event.xfocus.mode == NotifyNormal
             && (event.xfocus.detail == NotifyAncestor || event.xfocus.detail == NotifyVirtual
                 || event.xfocus.detail == NotifyNonlinear || event.xfocus.detail == NotifyNonlinearVirtual))
-            finish(true);
+            finish(true, true);
         break;
     default:
         break;

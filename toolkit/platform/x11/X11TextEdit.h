@@ -24,7 +24,7 @@ public:
 
     // The frame hands over the field's events and every key while it is open.
     void handleEvent(XEvent& event);
-    // Something else took the focus: the edit ends, committed.
+    // A click elsewhere in the editor: the edit ends, committed, as when the focus goes.
     void loseFocus() { finish(true); }
 
 private:
@@ -33,8 +33,9 @@ private:
     size_t offsetAt(double x);
     double textLeft();
     void paint();
-    void finish(bool commit);
-    void closeWindow();
+    // focusLost: the focus has gone elsewhere already and stays there.
+    void finish(bool commit, bool focusLost = false);
+    void closeWindow(bool giveFocusBack);
 
     std::shared_ptr<X11Session> session;
     ITextEditOwner& owner;
@@ -44,6 +45,7 @@ private:
     Visual* visual = nullptr;
     int depth = 0;
     PixelImage image;
+    Window previousFocus = 0; // where the keyboard focus was before the field took it
     bool ended = false;
 };
 
