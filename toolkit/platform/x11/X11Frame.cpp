@@ -88,14 +88,12 @@ X11Frame::X11Frame(IPlatformFrameCallback& callback, const CRect& size, std::sha
 {
 }
 
-std::unique_ptr<X11Frame> X11Frame::create(IPlatformFrameCallback& callback, const CRect& size, Window parent)
+std::unique_ptr<X11Frame> X11Frame::create(IPlatformFrameCallback& callback, const CRect& size, Window parent,
+                                           std::shared_ptr<X11Session> session)
 {
     const int width = toPixels(size.getWidth());
     const int height = toPixels(size.getHeight());
-    if (!parent || width < 1 || height < 1)
-        return nullptr;
-    std::shared_ptr<X11Session> session = X11Session::open();
-    if (!session)
+    if (!parent || !session || width < 1 || height < 1)
         return nullptr;
     Display* display = session->display();
     auto frame = std::make_unique<X11Frame>(callback, size, session);
@@ -404,10 +402,15 @@ std::unique_ptr<IPlatformFrame> platform::createPlatformFrame(IPlatformFrameCall
                                                               void* parent)
 {
     // Hosts pass the X window id itself in the pointer. Without one (a program drawing pictures,
-    // a test) the frame draws into memory only.
+    // a test), or with no X display to reach at all (a headless validator), the frame draws into
+    // memory only, as it did before there was a window.
     if (!parent)
         return createMemoryPlatformFrame(frame, size, nullptr);
-    return x11::X11Frame::create(frame, size, static_cast<Window>(reinterpret_cast<uintptr_t>(parent)));
+    std::shared_ptr<x11::X11Session> session = x11::X11Session::open();
+    if (!session)
+        return createMemoryPlatformFrame(frame, size, nullptr);
+    return x11::X11Frame::create(frame, size, static_cast<Window>(reinterpret_cast<uintptr_t>(parent)),
+                                 std::move(session));
 }
 
 } // namespace qgui

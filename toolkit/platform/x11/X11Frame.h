@@ -24,9 +24,10 @@ public:
     X11Frame(const X11Frame&) = delete;
     X11Frame& operator=(const X11Frame&) = delete;
 
-    // A child of the X window parent; null without a display, when parent is no window or the
-    // window cannot be made.
-    static std::unique_ptr<X11Frame> create(IPlatformFrameCallback& callback, const CRect& size, Window parent);
+    // A child of the X window parent on the session's connection; null when parent is no window
+    // or the window cannot be made.
+    static std::unique_ptr<X11Frame> create(IPlatformFrameCallback& callback, const CRect& size, Window parent,
+                                            std::shared_ptr<X11Session> session);
 
     void* getNativeHandle() const override;
     CRect getSize() const override { return size; }
