@@ -8,12 +8,12 @@
 
 namespace {
 
-struct StoredValue {
+struct StoreEntry {
     const char* name;
     void (CPresetSystemEditor::*read)();
 };
 
-const StoredValue kValues[] = {
+const StoreEntry kValues[] = {
     {"MemoA", &CPresetSystemEditor::recallMemoA},
     {"MemoB", &CPresetSystemEditor::recallMemoB},
     {"DefaultPreset", &CPresetSystemEditor::loadDefaultPreset},
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     CPresetSystemEditor& presets = fuzzing::editor();
-    const StoredValue& value = kValues[data[0] % kNumValues];
+    const StoreEntry& value = kValues[data[0] % kNumValues];
     std::string path = std::string(fuzzing::useTemporaryUserStore()) + "/" + value.name;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     fuzzing::require(file != nullptr, "the fuzz store is writable");
