@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks: ns per frame of every kernel and its ratio to the floor (the transcendental work alone),
 # then the real-time factor of qg-render on a 60-second stereo file (linux preset, build/linux), then the
-# CPU table against other compressors and both DLLs under Wine (scripts/cpu-table.sh).
+# CPU table against other compressors and both DLLs under Wine (scripts/cpu-table.sh), then the editor's
+# cost per idle on Linux and under Wine (scripts/editor-bench.sh).
 # usage: scripts/bench.sh [extra Google Benchmark options]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,3 +23,5 @@ build/linux/bin/qg-render --double --program 0 "$scratch/in.wav" "$scratch/rende
 
 echo "== CPU table: ns per stereo frame at 48 kHz through the host library"
 bash scripts/cpu-table.sh
+
+bash scripts/editor-bench.sh

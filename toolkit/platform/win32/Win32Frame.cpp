@@ -197,7 +197,15 @@ void Win32Frame::updateNow()
     if (!window)
         return;
     paintPending();
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW);
+    // Straight to the screen, without a round of WM_PAINT: what needs copying is the update area.
+    RECT area;
+    if (!GetUpdateRect(window, &area, FALSE))
+        return;
+    if (HDC dc = GetDC(window)) {
+        copyToScreen(dc, area);
+        ReleaseDC(window, dc);
+    }
+    ValidateRect(window, &area);
 }
 
 void Win32Frame::paintPending()
