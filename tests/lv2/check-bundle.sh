@@ -30,10 +30,10 @@ for uri in $plugins; do
 done
 
 if command -v sord_validate >/dev/null; then
-  # The LV2 specifications and the RDF schemas: the bundles under /usr/lib/lv2 without a binary.
+  # The LV2 vocabularies and the RDF schemas: the bundles under /usr/lib/lv2 without a binary.
   schemas=()
-  for spec in /usr/lib/lv2/*.lv2; do
-    compgen -G "$spec/*.so" >/dev/null || schemas+=("$spec"/*.ttl)
+  for vocabulary in /usr/lib/lv2/*.lv2; do
+    compgen -G "$vocabulary/*.so" >/dev/null || schemas+=("$vocabulary"/*.ttl)
   done
   sord_validate "${schemas[@]}" "$bundle"/*.ttl >"$errors" 2>&1 || fail "sord_validate"
   grep -q "Found 0 errors" "$errors" || fail "sord_validate"
