@@ -77,26 +77,6 @@ private:
     std::thread worker;
 };
 
-// While the menu's own loop runs, a thread timer plays the user's keys into it; a later one
-// closes any menu still open, so that no test waits for ever.
-std::vector<WPARAM> pendingMenuKeys;
-HWND menuOwner = nullptr;
-
-void CALLBACK typeMenuKeys(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(nullptr, timer);
-    for (WPARAM key : pendingMenuKeys) {
-        PostMessageW(menuOwner, WM_KEYDOWN, key, 1);
-        PostMessageW(menuOwner, WM_KEYUP, key, 0xC0000001);
-    }
-}
-
-void CALLBACK closeMenu(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(nullptr, timer);
-    EndMenu();
-}
-
 std::string registryValueState(const wchar_t* name)
 {
     HKEY key = nullptr;
@@ -316,13 +296,7 @@ TEST_F(EditorDllTest, PanelButtonsMenuAndNameField)
     // The native menu: entry 7 (three columns; Down moves within a column).
     std::vector<WPARAM> keys(8, VK_DOWN);
     keys.push_back(VK_RETURN);
-    pendingMenuKeys = keys;
-    menuOwner = window;
-    const UINT_PTR typing = SetTimer(nullptr, 0, 150, &typeMenuKeys);
-    const UINT_PTR watchdog = SetTimer(nullptr, 0, 5000, &closeMenu);
-    click(262, 292);
-    KillTimer(nullptr, typing);
-    KillTimer(nullptr, watchdog);
+    withMenuKeys(window, keys, [&] { click(262, 292); });
     EXPECT_EQ(plugin->programName(), "CompressHeavy2");
 
     // A 30-character name typed into the field keeps its first 24 characters.

@@ -89,4 +89,36 @@ void setKeyHeld(int virtualKey, bool held)
     SetKeyboardState(keys);
 }
 
+namespace {
+std::vector<WPARAM> pendingMenuKeys;
+HWND menuOwner = nullptr;
+
+void CALLBACK typeMenuKeys(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    for (WPARAM key : pendingMenuKeys) {
+        PostMessageW(menuOwner, WM_KEYDOWN, key, 1);
+        PostMessageW(menuOwner, WM_KEYUP, key, 0xC0000001);
+    }
+}
+
+void CALLBACK closeMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    EndMenu();
+}
+
+} // namespace
+
+void withMenuKeys(HWND owner, std::vector<WPARAM> keys, const std::function<void()>& action)
+{
+    pendingMenuKeys = std::move(keys);
+    menuOwner = owner;
+    const UINT_PTR typing = SetTimer(nullptr, 0, 100, &typeMenuKeys);
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 3000, &closeMenu);
+    action();
+    KillTimer(nullptr, typing);
+    KillTimer(nullptr, watchdog);
+}
+
 } // namespace qgtest

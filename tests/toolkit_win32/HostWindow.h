@@ -41,4 +41,8 @@ inline LPARAM pointParam(int x, int y)
 // Sets or clears a key in the thread's keyboard state, as if it were held.
 void setKeyHeld(int virtualKey, bool held);
 
+// Runs action, which opens a native menu, while a thread timer plays keys into the menu's own
+// loop; a later timer closes any menu still open, so that no test waits for ever.
+void withMenuKeys(HWND owner, std::vector<WPARAM> keys, const std::function<void()>& action);
+
 } // namespace qgtest

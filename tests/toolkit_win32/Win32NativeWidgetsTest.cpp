@@ -25,38 +25,6 @@ PopupMenuRequest threeEntries()
     return request;
 }
 
-// While the menu's own loop runs, a thread timer plays the user's keys into it; a second,
-// later timer closes any menu still open, so no test can wait for ever.
-std::vector<WPARAM> pendingMenuKeys;
-HWND menuOwner = nullptr;
-
-void CALLBACK typeMenuKeys(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(nullptr, timer);
-    for (WPARAM key : pendingMenuKeys) {
-        PostMessageW(menuOwner, WM_KEYDOWN, key, 1);
-        PostMessageW(menuOwner, WM_KEYUP, key, 0xC0000001);
-    }
-}
-
-void CALLBACK closeMenu(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(nullptr, timer);
-    EndMenu();
-}
-
-// Runs action (which opens a menu) while the keys are played into the menu.
-void withMenuKeys(HWND owner, std::vector<WPARAM> keys, const std::function<void()>& action)
-{
-    pendingMenuKeys = std::move(keys);
-    menuOwner = owner;
-    const UINT_PTR typing = SetTimer(nullptr, 0, 100, &typeMenuKeys);
-    const UINT_PTR watchdog = SetTimer(nullptr, 0, 3000, &closeMenu);
-    action();
-    KillTimer(nullptr, typing);
-    KillTimer(nullptr, watchdog);
-}
-
 int runMenu(CFrame& frame, HWND owner, const PopupMenuRequest& request, std::vector<WPARAM> keys)
 {
     int chosen = -2;
