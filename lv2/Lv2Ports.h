@@ -9,6 +9,8 @@ namespace lv2ports {
 
 constexpr const char* kStereoUri = "http://quorvel-audio.eu/lv2/graywick";
 constexpr const char* kMonoUri = "http://quorvel-audio.eu/lv2/graywick-mono";
+// The X11 UI (the plug-in's editor) shared by both plug-ins, in a binary of its own.
+constexpr const char* kUiUri = "http://quorvel-audio.eu/lv2/graywick#ui";
 constexpr const char* kPresetUriPrefix = "http://quorvel-audio.eu/lv2/graywick#program-";
 // The state property: the whole 33-program bank as the VST2 host chunk carries it.
 constexpr const char* kBankStateUri = "http://quorvel-audio.eu/lv2/graywick#bank";

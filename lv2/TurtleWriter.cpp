@@ -1,6 +1,6 @@
 // qg-lv2-turtle: writes the bundle's Turtle (manifest, plug-ins, presets) from the port table,
 // the parameter model and the factory programs, and refuses to write anything that disagrees
-// with them. Run by the build: qg-lv2-turtle BUNDLE_DIR BINARY_FILE_NAME
+// with them. Run by the build: qg-lv2-turtle BUNDLE_DIR BINARY_FILE_NAME UI_BINARY_FILE_NAME
 #include "FactoryPrograms.h"
 #include "Lv2Ports.h"
 #include "ParameterModel.h"
@@ -166,6 +166,7 @@ void writePlugin(std::ostream& out, const char* uri, int channels)
         << "    lv2:minorVersion 2 ;\n    lv2:microVersion 0 ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"
         << "    lv2:extensionData state:interface ;\n"
+        << "    ui:ui <" << kUiUri << "> ;\n"
         << "    lv2:port [\n";
     for (int input = 0; input < kNumControlInputs; ++input) {
         writeControlInput(out, input);
@@ -203,6 +204,27 @@ void writePlugin(std::ostream& out, const char* uri, int channels)
     out << "    ] .\n\n";
 }
 
+// The editor as an X11 UI: it follows every control port and the needle's output port.
+void writeUi(std::ostream& out)
+{
+    out << "<" << kUiUri << ">\n"
+        << "    a ui:X11UI ;\n"
+        << "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
+        << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n"
+        << "    lv2:extensionData ui:idleInterface ;\n"
+        << "    ui:portNotification";
+    const char* separator = " ";
+    for (const char* plugin : {kStereoUri, kMonoUri}) {
+        for (int input = 0; input <= kNumControlInputs; ++input) {
+            const char* symbol = input < kNumControlInputs ? kControlInputs[input].symbol : "gain_reduction";
+            out << separator << "[\n        ui:plugin <" << plugin << "> ;\n        lv2:symbol " << quoted(symbol)
+                << " ;\n        ui:protocol ui:floatProtocol\n    ]";
+            separator = " , ";
+        }
+    }
+    out << " .\n\n";
+}
+
 std::string presetUri(int program)
 {
     char suffix[8];
@@ -220,16 +242,19 @@ const char* const kPrefixes =
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
-std::string manifest(const std::string& binary)
+std::string manifest(const std::string& binary, const std::string& uiBinary)
 {
     std::ostringstream out;
     out << "# Written by qg-lv2-turtle from the plug-in's parameter model; do not edit.\n" << kPrefixes;
     for (const char* uri : {kStereoUri, kMonoUri})
         out << "<" << uri << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary
             << "> ;\n    rdfs:seeAlso <QuorvelGraywick.ttl> .\n\n";
+    out << "<" << kUiUri << ">\n    a ui:X11UI ;\n    ui:binary <" << uiBinary
+        << "> ;\n    rdfs:seeAlso <QuorvelGraywick.ttl> .\n\n";
     for (int program = 0; program < kNumPresetPrograms; ++program)
         out << "<" << presetUri(program) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << kStereoUri << "> , <"
             << kMonoUri << "> ;\n    rdfs:seeAlso <presets.ttl> .\n\n";
@@ -244,6 +269,7 @@ std::string plugins()
         << "    doap:maintainer [ foaf:name \"quorvel-audio.eu\" ; foaf:homepage <http://quorvel-audio.eu/> ] .\n\n";
     writePlugin(out, kStereoUri, 2);
     writePlugin(out, kMonoUri, 1);
+    writeUi(out);
     return out.str();
 }
 
@@ -280,12 +306,12 @@ void writeFile(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-        fail("usage: qg-lv2-turtle BUNDLE_DIR BINARY_FILE_NAME");
+    if (argc != 4)
+        fail("usage: qg-lv2-turtle BUNDLE_DIR BINARY_FILE_NAME UI_BINARY_FILE_NAME");
     const std::string bundle = argv[1];
     const std::string plugin = plugins();
     const std::string programs = presets();
-    writeFile(bundle + "/manifest.ttl", manifest(argv[2]));
+    writeFile(bundle + "/manifest.ttl", manifest(argv[2], argv[3]));
     writeFile(bundle + "/QuorvelGraywick.ttl", plugin);
     writeFile(bundle + "/presets.ttl", programs);
     return 0;

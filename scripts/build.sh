@@ -21,7 +21,9 @@ lv2_bundle=dist/linux-x86_64/QuorvelGraywick.lv2
 rm -rf "$lv2_bundle"
 mkdir -p "$lv2_bundle"
 cp build/linux/lv2-bundles/QuorvelGraywick.lv2/*.ttl "$lv2_bundle"/
-strip --strip-unneeded -o "$lv2_bundle"/QuorvelGraywick.so build/linux/lv2-bundles/QuorvelGraywick.lv2/QuorvelGraywick.so
+for binary in QuorvelGraywick.so QuorvelGraywick_ui.so; do
+  strip --strip-unneeded -o "$lv2_bundle/$binary" "build/linux/lv2-bundles/QuorvelGraywick.lv2/$binary"
+done
 echo "== dist/"
 ls -l dist/*/ "$lv2_bundle"
 

@@ -150,9 +150,19 @@ Window X11TestHost::editorWindow() const
 
 void X11TestHost::pump(vsthost::HostedPlugin& plugin, int milliseconds)
 {
+    pump([&plugin] { plugin.dispatch(effEditIdle); }, milliseconds);
+}
+
+void X11TestHost::drive(vsthost::HostedPlugin& plugin, const std::function<void(Input&)>& actions)
+{
+    drive([&plugin] { plugin.dispatch(effEditIdle); }, actions);
+}
+
+void X11TestHost::pump(const Idle& idle, int milliseconds)
+{
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     do {
-        plugin.dispatch(effEditIdle);
+        idle();
         while (XPending(connection) > 0) {
             XEvent event;
             XNextEvent(connection, &event);
@@ -161,7 +171,7 @@ void X11TestHost::pump(vsthost::HostedPlugin& plugin, int milliseconds)
     } while (std::chrono::steady_clock::now() < end);
 }
 
-void X11TestHost::drive(vsthost::HostedPlugin& plugin, const std::function<void(Input&)>& actions)
+void X11TestHost::drive(const Idle& idle, const std::function<void(Input&)>& actions)
 {
     Window child = 0;
     int originX = 0, originY = 0;
@@ -186,10 +196,10 @@ void X11TestHost::drive(vsthost::HostedPlugin& plugin, const std::function<void(
         done = true;
     });
     while (!done)
-        pump(plugin, 0);
+        pump(idle, 0);
     user.join();
     EXPECT_FALSE(menuLeftOpen) << "a popup menu stayed open";
-    pump(plugin, 150);
+    pump(idle, 150);
 }
 
 bool X11TestHost::findPopup(Display* display, int& x, int& y, int& width, int& height)

@@ -46,10 +46,14 @@ public:
     // The plug-in's window inside the parent (0 when there is none).
     Window editorWindow() const;
 
-    // Calls effEditIdle every 33 ms for the time, handling the host window's own events.
+    // The host's idle call to the editor (effEditIdle for a VST2 plug-in).
+    using Idle = std::function<void()>;
+    // Idles every 33 ms for the time, handling the host window's own events.
+    void pump(const Idle& idle, int milliseconds);
     void pump(vsthost::HostedPlugin& plugin, int milliseconds);
     // Plays the input from another thread while this thread goes on pumping, as a user acts
     // while the host runs; then pumps a little longer for the last events to arrive.
+    void drive(const Idle& idle, const std::function<void(Input&)>& actions);
     void drive(vsthost::HostedPlugin& plugin, const std::function<void(Input&)>& actions);
 
     // A popup menu on the screen: a mapped override-redirect window; its area in root coordinates.

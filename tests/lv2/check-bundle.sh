@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The bundle as Debian's LV2 tools see it: the binary exports lv2_descriptor alone, lv2ls finds
-# both plug-ins, lv2info reads each without a complaint, and sord_validate (when installed) finds
-# the Turtle valid against the LV2 schemas.
+# The bundle as Debian's LV2 tools see it: the binaries export lv2_descriptor and lv2ui_descriptor
+# alone, lv2ls finds both plug-ins, lv2info reads each with its X11 UI and without a complaint, and
+# sord_validate (when installed) finds the Turtle valid against the LV2 schemas.
 # Usage: check-bundle.sh BUNDLE_DIR
 set -euo pipefail
 bundle=$(cd "$1" && pwd)
@@ -13,6 +13,8 @@ fail() { echo "FAIL: $*"; cat "$errors"; exit 1; }
 
 exports=$(nm -D --defined-only "$bundle/QuorvelGraywick.so" | awk '{print $3}')
 [ "$exports" = lv2_descriptor ] || fail "the binary exports: $exports"
+exports=$(nm -D --defined-only "$bundle/QuorvelGraywick_ui.so" | awk '{print $3}')
+[ "$exports" = lv2ui_descriptor ] || fail "the UI binary exports: $exports"
 
 plugins=$(lv2ls 2>"$errors")
 expected=$'http://quorvel-audio.eu/lv2/graywick\nhttp://quorvel-audio.eu/lv2/graywick-mono'
@@ -27,6 +29,8 @@ for uri in $plugins; do
   [ "$(sed -n '/Presets:/,/Port 0:/p' <<<"$info" | grep -vE 'Presets:|Port 0:' | grep -cE '\S')" -eq 33 ] || fail "$uri: not 33 presets"
   grep -q "Has latency: *yes, reported by port 6" <<<"$info" || fail "$uri: no latency port"
   grep -q "Extension Data: *http://lv2plug.in/ns/ext/state#interface" <<<"$info" || fail "$uri: no state interface"
+  grep -A2 "http://quorvel-audio.eu/lv2/graywick#ui" <<<"$info" | grep -q "Class: *http://lv2plug.in/ns/extensions/ui#X11UI" \
+    || fail "$uri: no X11 UI"
 done
 
 if command -v sord_validate >/dev/null; then

@@ -1,0 +1,241 @@
+// The LV2 X11 UI: the plug-in's own editor inside the host's window. The UI keeps an effect
+// object of its own that processes no audio; the editor drives it exactly as in a VST2 host, and
+// this layer turns its parameter changes into port writes and the host's port events into
+// parameter changes. The needle reads the gain-reduction port.
+#include "Lv2Ports.h"
+#include "Plugin.h"
+
+#include "AEffGUIEditor.h"
+#include "CFrame.h"
+
+#include "lv2/core/lv2.h"
+#include "lv2/ui/ui.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using namespace lv2ports;
+
+// The effect behind the editor: its needle shows what the host last reported on the
+// gain-reduction port instead of a signal path of its own.
+class UiEffect final : public Plugin {
+public:
+    using Plugin::Plugin;
+    double meterGain() const override { return 1.0 - static_cast<double>(reduction.load(std::memory_order_relaxed)); }
+    void showGainReduction(float value)
+    {
+        // The port is 0..1; anything else (NaN included) puts the needle at a bound.
+        reduction.store(value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f, std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<float> reduction{0.0f};
+};
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+struct Ui {
+    UiEffect* effect = nullptr;  // deleted by effClose
+    AEffect* record = nullptr;
+    LV2UI_Write_Function write = nullptr;
+    LV2UI_Controller controller = nullptr;
+    const LV2UI_Touch* touch = nullptr;
+    // Per control input: the port value the host and this UI last agreed on, and the effect's
+    // normalised value that goes with it.
+    float portValue[kNumControlInputs] = {};
+    float normalised[kNumControlInputs] = {};
+    // True between a port event's setParameter and its return: no echo back to the host.
+    bool applyingPortEvent = false;
+
+    VstIntPtr dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr)
+    {
+        return record->dispatcher(record, opcode, 0, value, ptr, 0.0f);
+    }
+
+    float parameter(int input) const { return record->getParameter(record, kControlInputs[input].parameter); }
+
+    // The effect's value of one input went to the host's port if it changed a setting.
+    void sendPort(int input)
+    {
+        const float value = parameter(input);
+        if (applyingPortEvent || sameBits(value, normalised[input]))
+            return;
+        normalised[input] = value;
+        const float port = portFromNormalised(input, value);
+        if (sameBits(port, portValue[input]))
+            return;  // a change within one step of a stepped port
+        portValue[input] = port;
+        write(controller, kControlInputs[input].port, sizeof port, 0, &port);
+    }
+
+    // Program changes, loaded presets and memories change several values at once.
+    void sendChangedPorts()
+    {
+        for (int input = 0; input < kNumControlInputs; ++input)
+            sendPort(input);
+    }
+
+    void receivePort(int input, float value)
+    {
+        // The host's echo of our own write changes nothing (and keeps the exact value).
+        if (sameBits(value, portValue[input]))
+            return;
+        portValue[input] = value;
+        applyingPortEvent = true;
+        record->setParameter(record, kControlInputs[input].parameter, normalisedFromPort(input, value));
+        applyingPortEvent = false;
+        normalised[input] = parameter(input);
+    }
+
+    void touchPort(VstInt32 parameterIndex, bool grabbed)
+    {
+        const int input = controlInputFor(parameterIndex);
+        if (touch && input >= 0)
+            touch->touch(touch->handle, kControlInputs[input].port, grabbed);
+    }
+
+    static int controlInputFor(VstInt32 parameterIndex)
+    {
+        for (int input = 0; input < kNumControlInputs; ++input)
+            if (kControlInputs[input].parameter == parameterIndex)
+                return input;
+        return -1;
+    }
+};
+
+// The editor's host: automation and edit gestures become port writes and touches.
+VstIntPtr VSTCALLBACK editorHost(AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
+{
+    if (opcode == audioMasterVersion)
+        return 2400;
+    auto* ui = record ? static_cast<Ui*>(record->user) : nullptr;
+    if (!ui)
+        return 0;
+    switch (opcode) {
+    case audioMasterAutomate: {
+        const int input = Ui::controlInputFor(index);
+        if (input >= 0)
+            ui->sendPort(input);
+        break;
+    }
+    case audioMasterBeginEdit: ui->touchPort(index, true); break;
+    case audioMasterEndEdit: ui->touchPort(index, false); break;
+    default: break;
+    }
+    return 0;
+}
+
+const void* findFeature(const LV2_Feature* const* features, const char* uri)
+{
+    for (const LV2_Feature* const* feature = features; feature && *feature; ++feature)
+        if (std::strcmp((*feature)->URI, uri) == 0)
+            return (*feature)->data;
+    return nullptr;
+}
+
+void cleanup(LV2UI_Handle handle)
+{
+    auto* ui = static_cast<Ui*>(handle);
+    try {
+        ui->dispatch(effEditClose);
+        ui->dispatch(effClose);
+    } catch (...) {
+        // Nothing may travel into the host.
+    }
+    delete ui;
+}
+
+LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
+                         LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
+{
+    if (!pluginUri || !write || !widget ||
+        (std::strcmp(pluginUri, kStereoUri) != 0 && std::strcmp(pluginUri, kMonoUri) != 0))
+        return nullptr;
+    bool hasParent = false;
+    for (const LV2_Feature* const* feature = features; feature && *feature; ++feature)
+        hasParent = hasParent || std::strcmp((*feature)->URI, LV2_UI__parent) == 0;
+    if (!hasParent)
+        return nullptr;  // an X11 UI lives in the host's window
+    void* parent = const_cast<void*>(findFeature(features, LV2_UI__parent));
+
+    Ui* ui = nullptr;
+    try {
+        ui = new Ui();
+        ui->effect = new UiEffect(editorHost);
+    } catch (...) {
+        delete ui;
+        return nullptr;
+    }
+    ui->record = ui->effect->getAeffect();
+    ui->record->user = ui;
+    ui->write = write;
+    ui->controller = controller;
+    ui->touch = static_cast<const LV2UI_Touch*>(findFeature(features, LV2_UI__touch));
+    ui->dispatch(effOpen);
+    // Until the host's first port events, the editor shows the effect's own first program.
+    for (int input = 0; input < kNumControlInputs; ++input) {
+        ui->normalised[input] = ui->parameter(input);
+        ui->portValue[input] = portFromNormalised(input, ui->normalised[input]);
+    }
+
+    auto* editor = static_cast<qgui::AEffGUIEditor*>(ui->effect->getEditor());
+    const bool opened = ui->dispatch(effEditOpen, 0, parent) != 0;
+    void* window = opened && editor->getFrame() ? editor->getFrame()->getSystemWindow() : nullptr;
+    if (!window) {
+        // No X display, or the parent is no window.
+        cleanup(ui);
+        return nullptr;
+    }
+    *widget = window;
+    if (const auto* resize = static_cast<const LV2UI_Resize*>(findFeature(features, LV2_UI__resize))) {
+        ERect* rect = nullptr;
+        if (ui->dispatch(effEditGetRect, 0, &rect) && rect)
+            resize->ui_resize(resize->handle, rect->right - rect->left, rect->bottom - rect->top);
+    }
+    return ui;
+}
+
+void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+{
+    auto* ui = static_cast<Ui*>(handle);
+    if (format != 0 || size != sizeof(float) || !buffer)
+        return;  // control ports carry one float
+    float value;
+    std::memcpy(&value, buffer, sizeof value);
+    if (port < kNumControlInputs)
+        ui->receivePort(static_cast<int>(port), value);
+    else if (port == kPortGainReduction)
+        ui->effect->showGainReduction(value);
+}
+
+int idle(LV2UI_Handle handle)
+{
+    auto* ui = static_cast<Ui*>(handle);
+    auto* editor = static_cast<qgui::AEffGUIEditor*>(ui->effect->getEditor());
+    ui->dispatch(effEditIdle);
+    ui->sendChangedPorts();
+    // A window the host destroyed under us: the UI is closed.
+    return editor->getFrame() && editor->getFrame()->getSystemWindow() ? 0 : 1;
+}
+
+const LV2UI_Idle_Interface kIdleInterface = {idle};
+
+const void* extensionData(const char* uri)
+{
+    return std::strcmp(uri, LV2_UI__idleInterface) == 0 ? &kIdleInterface : nullptr;
+}
+
+const LV2UI_Descriptor kDescriptor = {kUiUri, instantiate, cleanup, portEvent, extensionData};
+
+} // namespace
+
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index)
+{
+    return index == 0 ? &kDescriptor : nullptr;
+}

@@ -1,0 +1,420 @@
+// The bundle's X11 UI as an LV2 host runs it: found through lilv, loaded from its own binary,
+// embedded in a real host window on a virtual display, idled at 30 Hz through its idle interface
+// and driven by real input events (XTest). Port events go in, port writes and touches come out.
+// Google Test first: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include "Lv2Ports.h"
+#include "Lv2TestHost.h"
+#include "X11TestHost.h"
+
+#include "lv2/presets/presets.h"
+#include "lv2/ui/ui.h"
+
+#include <cairo.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace lv2ports;
+using x11test::Input;
+using x11test::X11TestHost;
+
+namespace {
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 309;
+// The needle's rectangle in the window.
+constexpr int kMeterX = 150, kMeterY = 66, kMeterWidth = 100, kMeterHeight = 43;
+
+struct PortWrite {
+    uint32_t port;
+    float value;
+};
+
+struct Touch {
+    uint32_t port;
+    bool grabbed;
+};
+
+// The host side of one UI: the features an embedding host passes, and what the UI sent back.
+class UiHost {
+public:
+    UiHost(lv2test::Lv2World& world, Window parent, const char* pluginUri = kStereoUri, bool withParent = true)
+    {
+        const LilvPlugin* plugin = world.plugin(kStereoUri);
+        LilvUIs* uis = plugin ? lilv_plugin_get_uis(plugin) : nullptr;
+        LilvNode* x11Class = world.uri(LV2_UI__X11UI);
+        LILV_FOREACH (uis, i, uis) {
+            const LilvUI* ui = lilv_uis_get(uis, i);
+            if (lilv_ui_is_a(ui, x11Class)) {
+                char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+                binaryPath = path;
+                lilv_free(path);
+                uiUri = lilv_node_as_uri(lilv_ui_get_uri(ui));
+            }
+        }
+        lilv_node_free(x11Class);
+        if (uis)
+            lilv_uis_free(uis);
+        library = binaryPath.empty() ? nullptr : dlopen(binaryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        auto* entry = library ? reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor")) : nullptr;
+        descriptor = entry ? entry(0) : nullptr;
+        if (!descriptor)
+            return;
+
+        resize = {this, [](LV2UI_Feature_Handle handle, int width, int height) {
+                      static_cast<UiHost*>(handle)->askedSize = {width, height};
+                      return 0;
+                  }};
+        touch = {this, [](LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
+                     static_cast<UiHost*>(handle)->touches.push_back({port, grabbed});
+                 }};
+        parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(parent)};
+        resizeFeature = {LV2_UI__resize, &resize};
+        touchFeature = {LV2_UI__touch, &touch};
+        idleFeature = {LV2_UI__idleInterface, nullptr};
+        for (const LV2_Feature* const* feature = world.features(); *feature; ++feature)
+            features.push_back(*feature);
+        if (withParent)
+            features.push_back(&parentFeature);
+        features.insert(features.end(), {&resizeFeature, &touchFeature, &idleFeature, nullptr});
+        handle = descriptor->instantiate(descriptor, pluginUri, QG_LV2_BUNDLE "/", writePort, this, &widget,
+                                         features.data());
+        if (handle && descriptor->extension_data)
+            idleInterface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+    }
+
+    ~UiHost()
+    {
+        if (handle)
+            descriptor->cleanup(handle);
+        // The binary stays mapped (it is linked to stay): dlclose only drops our reference.
+        if (library)
+            dlclose(library);
+    }
+
+    int idle() { return idleInterface ? idleInterface->idle(handle) : -1; }
+    X11TestHost::Idle idler()
+    {
+        return [this] { idle(); };
+    }
+    void portEvent(uint32_t port, float value) { descriptor->port_event(handle, port, sizeof value, 0, &value); }
+
+    // The writes since the last call, and the last value written per port.
+    std::vector<PortWrite> takeWrites()
+    {
+        std::vector<PortWrite> taken;
+        taken.swap(writes);
+        return taken;
+    }
+    std::vector<Touch> takeTouches()
+    {
+        std::vector<Touch> taken;
+        taken.swap(touches);
+        return taken;
+    }
+
+    std::string binaryPath, uiUri;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    LV2UI_Handle handle = nullptr;
+    LV2UI_Widget widget = nullptr;
+    const LV2UI_Idle_Interface* idleInterface = nullptr;
+    std::pair<int, int> askedSize{0, 0};
+
+private:
+    static void writePort(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+    {
+        auto* host = static_cast<UiHost*>(controller);
+        ASSERT_EQ(format, 0u);
+        ASSERT_EQ(size, sizeof(float));
+        float value;
+        std::memcpy(&value, buffer, sizeof value);
+        host->writes.push_back({port, value});
+    }
+
+    void* library = nullptr;
+    LV2UI_Resize resize{};
+    LV2UI_Touch touch{};
+    LV2_Feature parentFeature{}, resizeFeature{}, touchFeature{}, idleFeature{};
+    std::vector<const LV2_Feature*> features;
+    std::vector<PortWrite> writes;
+    std::vector<Touch> touches;
+};
+
+std::map<uint32_t, float> lastValues(const std::vector<PortWrite>& writes)
+{
+    std::map<uint32_t, float> values;
+    for (const PortWrite& write : writes)
+        values[write.port] = write.value;
+    return values;
+}
+
+// A factory preset's port values as lilv reads them from the bundle.
+std::map<uint32_t, float> presetPorts(lv2test::Lv2World& world, const std::string& label)
+{
+    std::map<uint32_t, float> values;
+    const LilvPlugin* plugin = world.plugin(kStereoUri);
+    LilvNode* presetClass = world.uri(LV2_PRESETS__Preset);
+    LilvNode* labelProperty = world.uri("http://www.w3.org/2000/01/rdf-schema#label");
+    LilvNodes* presets = lilv_plugin_get_related(plugin, presetClass);
+    LILV_FOREACH (nodes, i, presets) {
+        const LilvNode* preset = lilv_nodes_get(presets, i);
+        lilv_world_load_resource(world.world(), preset);
+        LilvNode* name = lilv_world_get(world.world(), preset, labelProperty, nullptr);
+        if (name && label == lilv_node_as_string(name)) {
+            LilvState* state = lilv_state_new_from_world(world.world(), world.map(), preset);
+            lilv_state_emit_port_values(
+                state,
+                [](const char* symbol, void* user, const void* value, uint32_t size, uint32_t) {
+                    for (const ControlInput& input : kControlInputs)
+                        if (size == sizeof(float) && std::strcmp(symbol, input.symbol) == 0)
+                            (*static_cast<std::map<uint32_t, float>*>(user))[input.port] = *static_cast<const float*>(value);
+                },
+                &values);
+            lilv_state_free(state);
+        }
+        lilv_node_free(name);
+    }
+    lilv_nodes_free(presets);
+    lilv_node_free(labelProperty);
+    lilv_node_free(presetClass);
+    return values;
+}
+
+// The picture qg-snapshot makes of the VST2 editor with the given settings, 0x00RRGGBB.
+std::vector<uint32_t> snapshotPicture(const std::string& settings)
+{
+    const std::string path = std::string(QG_TEST_OUTPUT_DIR) + "/lv2-ui-reference.png";
+    const std::string command = std::string(QG_SNAPSHOT_PATH) + " " + settings + " " + path + " > /dev/null";
+    std::vector<uint32_t> pixels;
+    if (std::system(command.c_str()) != 0)
+        return pixels;
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(picture) == kWidth &&
+        cairo_image_surface_get_height(picture) == kHeight) {
+        const unsigned char* data = cairo_image_surface_get_data(picture);
+        const int stride = cairo_image_surface_get_stride(picture);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xffffffu);
+    }
+    cairo_surface_destroy(picture);
+    return pixels;
+}
+
+class Lv2UiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host = std::make_unique<X11TestHost>(kWidth, kHeight);
+        ASSERT_NE(host->display(), nullptr) << "no X display";
+        ui = std::make_unique<UiHost>(world, host->parent());
+        ASSERT_NE(ui->handle, nullptr) << "the UI did not open from " << ui->binaryPath;
+        host->pump(ui->idler(), 100);
+    }
+
+    void TearDown() override { ui.reset(); }
+
+    void drive(const std::function<void(Input&)>& actions) { host->drive(ui->idler(), actions); }
+    std::vector<uint32_t> meterPixels()
+    {
+        return host->capture(static_cast<Window>(reinterpret_cast<uintptr_t>(ui->widget)), kMeterX + kMeterWidth,
+                             kMeterY + kMeterHeight);
+    }
+
+    lv2test::Lv2World world;
+    std::unique_ptr<X11TestHost> host;
+    std::unique_ptr<UiHost> ui;
+};
+
+TEST_F(Lv2UiTest, EmbedsTheEditorInTheHostWindowAndWritesNothingByItself)
+{
+    EXPECT_EQ(ui->uiUri, kUiUri);
+    EXPECT_NE(ui->binaryPath.find("QuorvelGraywick.lv2/"), std::string::npos);
+    ASSERT_NE(ui->idleInterface, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(ui->widget), host->editorWindow());
+    EXPECT_EQ(ui->askedSize, std::make_pair(kWidth, kHeight));
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(host->display(), host->editorWindow(), &attributes));
+    EXPECT_EQ(attributes.width, kWidth);
+    EXPECT_EQ(attributes.height, kHeight);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    EXPECT_EQ(ui->idle(), 0);
+    EXPECT_TRUE(ui->takeWrites().empty()) << "the UI wrote ports nobody asked for";
+}
+
+TEST_F(Lv2UiTest, PortEventsShowTheSameEditorAsTheVst2PluginWithTheseSettings)
+{
+    // Clear, 4:1, Time 2.5, Compression 7.5, Output +6 dB.
+    const float ports[kNumControlInputs] = {1.0f, 4.0f, 2.5f, 7.5f, 6.0f};
+    for (int input = 0; input < kNumControlInputs; ++input)
+        ui->portEvent(kControlInputs[input].port, ports[input]);
+    host->pump(ui->idler(), 200);
+    EXPECT_TRUE(ui->takeWrites().empty()) << "port events came back as writes";
+
+    const std::vector<uint32_t> expected =
+        snapshotPicture("--set 0=0.5 --set 2=0.6666667 --set 4=0.25 --set 5=0.75 --set 6=0.2");
+    ASSERT_EQ(expected.size(), static_cast<size_t>(kWidth) * kHeight);
+    const std::vector<uint32_t> shown = host->capture(host->editorWindow(), kWidth, kHeight);
+    ASSERT_EQ(shown.size(), expected.size());
+    int different = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+        different += shown[i] != expected[i];
+    EXPECT_EQ(different, 0) << "pixels differ from the VST2 editor's";
+}
+
+TEST_F(Lv2UiTest, GesturesWritePortsInTheirUnitsWithTouches)
+{
+    ui->portEvent(kPortProcess, 2.0f);  // Valve
+    host->pump(ui->idler(), 50);
+    drive([](Input& in) { in.click(360, 80); });  // the switch's right third: Off
+    std::vector<PortWrite> writes = ui->takeWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].port, kPortProcess);
+    EXPECT_EQ(writes[0].value, 0.0f);
+    std::vector<Touch> touches = ui->takeTouches();
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[0].port, kPortProcess);
+    EXPECT_TRUE(touches[0].grabbed);
+    EXPECT_FALSE(touches[1].grabbed);
+
+    // Ratio over its whole range: only its steps, as the ratio itself, rising, each step at
+    // most once (a fast drag may pass one between two idles), up to 10:1.
+    ui->portEvent(kPortRatio, 1.2f);
+    drive([](Input& in) {
+        in.move(85, 85);
+        in.press(1);
+        for (int step = 5; step <= 180; step += 5)
+            in.move(85, 85 - step);
+        in.release(1);
+    });
+    writes = ui->takeWrites();
+    ASSERT_FALSE(writes.empty());
+    float previous = kRatioSteps[0];
+    for (const PortWrite& write : writes) {
+        EXPECT_EQ(write.port, kPortRatio);
+        EXPECT_NE(std::find(kRatioSteps, kRatioSteps + kNumRatioSteps, write.value), kRatioSteps + kNumRatioSteps)
+            << write.value;
+        EXPECT_GT(write.value, previous);
+        previous = write.value;
+    }
+    EXPECT_EQ(writes.back().value, 10.0f);
+
+    // The wheel over Compression: one notch up from 5.0 is 6.0 on the port's 0..10 scale.
+    ui->portEvent(kPortCompression, 5.0f);
+    drive([](Input& in) { in.click(200, 200, 4); });
+    writes = ui->takeWrites();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back().port, kPortCompression);
+    EXPECT_EQ(writes.back().value, 6.0f);
+}
+
+TEST_F(Lv2UiTest, TheProgramStepperWritesThePresetsPortValues)
+{
+    // Two steps up from the first program ("Current", whose values "Default" shares).
+    const std::map<uint32_t, float> second = presetPorts(world, "CompressLite1");
+    ASSERT_EQ(second.size(), static_cast<size_t>(kNumControlInputs));
+    drive([](Input& in) {
+        in.click(295, 291);  // the stepper's right half: next program
+        in.wait(600);        // not a double click
+        in.click(295, 291);
+    });
+    const std::map<uint32_t, float> written = lastValues(ui->takeWrites());
+    EXPECT_EQ(written.size(), 2u) << "Ratio and Output change";
+    // Ports already at the program's value need no write.
+    const std::map<uint32_t, float> first = presetPorts(world, "Current");
+    for (const auto& [port, value] : second) {
+        if (first.at(port) == value)
+            continue;
+        ASSERT_EQ(written.count(port), 1u) << "port " << port;
+        EXPECT_EQ(written.at(port), value) << "port " << port;
+    }
+    for (const auto& [port, value] : written)
+        EXPECT_EQ(value, second.at(port)) << "port " << port;
+}
+
+TEST_F(Lv2UiTest, TheNeedleFollowsTheGainReductionPortOfARunningInstance)
+{
+    const std::vector<uint32_t> atRest = meterPixels();
+    ASSERT_FALSE(atRest.empty());
+
+    // The effect squeezes a loud signal; its output port goes to the UI as a host relays it.
+    lv2test::Lv2Instance effect(world, kStereoUri, 48000.0);
+    ASSERT_TRUE(effect.valid());
+    effect.control("compression") = 10.0f;
+    effect.activate();
+    effect.process(lv2test::testSignal(2, 48000), 512);
+    const float reduction = effect.control("gain_reduction");
+    ASSERT_GT(reduction, 0.1f);
+    ui->portEvent(kPortGainReduction, reduction);
+    host->pump(ui->idler(), 200);
+    EXPECT_NE(meterPixels(), atRest) << "the needle did not move";
+
+    // Back at rest, also for values outside the port's range.
+    for (float value : {0.0f, NAN, -3.0f}) {
+        ui->portEvent(kPortGainReduction, value);
+        host->pump(ui->idler(), 200);
+        EXPECT_EQ(meterPixels(), atRest) << value;
+    }
+}
+
+TEST_F(Lv2UiTest, MalformedPortEventsAndEchoesChangeNothing)
+{
+    const float value = 3.0f;
+    const double wide = 3.0;
+    ui->descriptor->port_event(ui->handle, kPortRatio, sizeof wide, 0, &wide);
+    ui->descriptor->port_event(ui->handle, kPortRatio, sizeof value, 12345, &value);
+    ui->descriptor->port_event(ui->handle, kPortRatio, sizeof value, 0, nullptr);
+    ui->descriptor->port_event(ui->handle, 9999, sizeof value, 0, &value);
+    for (float junk : {NAN, INFINITY, -INFINITY, 1e30f})
+        for (int input = 0; input < kNumControlInputs; ++input)
+            ui->portEvent(kControlInputs[input].port, junk);
+    host->pump(ui->idler(), 100);
+    EXPECT_TRUE(ui->takeWrites().empty());
+
+    // A write the host echoes back stays as written: no second write.
+    ui->portEvent(kPortTime, 5.0f);
+    drive([](Input& in) { in.click(85, 200, 4); });
+    std::vector<PortWrite> writes = ui->takeWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    ui->portEvent(writes[0].port, writes[0].value);
+    host->pump(ui->idler(), 100);
+    EXPECT_TRUE(ui->takeWrites().empty());
+}
+
+TEST(Lv2UiRefusals, UnknownPluginsAndMissingParentsGetNoUi)
+{
+    lv2test::Lv2World world;
+    X11TestHost host(kWidth, kHeight);
+    ASSERT_NE(host.display(), nullptr) << "no X display";
+    EXPECT_EQ(UiHost(world, host.parent(), "http://example.org/another-plugin").handle, nullptr);
+    EXPECT_EQ(UiHost(world, host.parent(), kStereoUri, false).handle, nullptr);
+    UiHost mono(world, host.parent(), kMonoUri);
+    EXPECT_NE(mono.handle, nullptr);
+}
+
+TEST(Lv2UiLifetime, AHostWindowDestroyedFirstClosesTheUiQuietly)
+{
+    lv2test::Lv2World world;
+    X11TestHost host(kWidth, kHeight);
+    ASSERT_NE(host.display(), nullptr) << "no X display";
+    UiHost ui(world, host.parent());
+    ASSERT_NE(ui.handle, nullptr);
+    host.pump(ui.idler(), 100);
+    host.destroyParent();
+    int answer = 0;
+    for (int i = 0; i < 10 && answer == 0; ++i)
+        answer = ui.idle();
+    EXPECT_EQ(answer, 1) << "the UI did not notice its window is gone";
+}
+
+} // namespace
