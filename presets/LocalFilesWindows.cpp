@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 void readWorkingDirectory(char* text, std::size_t size)
 {
     if (size == 0)
@@ -18,7 +20,27 @@ bool changeWorkingDirectory(const char* path)
 
 std::string resolveSaveTarget(const std::string& path)
 {
-    return path;
+    // The system follows every link (and junction) when it opens an existing file; its final path
+    // is where the save must go. A path that does not open yet (a new file) is saved as given.
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return path;
+    std::string resolved(32768, '\0');
+    const DWORD length = GetFinalPathNameByHandleA(file, &resolved[0], static_cast<DWORD>(resolved.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(file);
+    if (length == 0 || length >= resolved.size())
+        return path;
+    resolved.resize(length);
+    // The answer carries the long-path prefix; the file functions here take plain paths.
+    static const std::string kUncPrefix = "\\\\?\\UNC\\";
+    static const std::string kPrefix = "\\\\?\\";
+    if (resolved.compare(0, kUncPrefix.size(), kUncPrefix) == 0)
+        return "\\\\" + resolved.substr(kUncPrefix.size());
+    if (resolved.compare(0, kPrefix.size(), kPrefix) == 0 && resolved.size() - kPrefix.size() < MAX_PATH)
+        return resolved.substr(kPrefix.size());
+    return resolved;
 }
 
 std::FILE* createTemporaryFileBeside(const std::string& target, std::string& name)

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace presettest;
 using qgui::CNewFileSelector;
@@ -284,5 +289,72 @@ TEST_F(Files, SavingOverALinkKeepsTheLink)
     // Only the links and their targets remain: no temporary file was left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(inFolder("real")), {}), 2);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 4);
+}
+#else
+// A symbolic link as this system allows one: Windows' own (developer mode or the privilege), or
+// under Wine, whose Windows links are stubs, a link of the host system, which Wine follows.
+bool makeLink(const std::string& pointsTo, const std::string& link)
+{
+    constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    std::string windowsTarget = pointsTo;
+    std::replace(windowsTarget.begin(), windowsTarget.end(), '/', '\\');
+    if (CreateSymbolicLinkA(link.c_str(), windowsTarget.c_str(), kUnprivileged) &&
+        GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    using UnixFileName = char*(CDECL*)(const WCHAR*);
+    auto unixFileName = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixFileName)
+        return false;
+    const std::wstring wideLink(link.begin(), link.end());  // the test's folder is ASCII
+    char* unixLink = unixFileName(wideLink.c_str());
+    if (!unixLink)
+        return false;
+    std::string command = "/bin/ln -s \"" + pointsTo + "\" \"" + unixLink + "\"";
+    HeapFree(GetProcessHeap(), 0, unixLink);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA("Z:\\bin\\ln", &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Wine does not wait for a host program: wait for the link itself.
+    for (int wait = 0; wait < 100 && GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait)
+        Sleep(50);
+    return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Saving over a link writes the file it points at, by the same complete-file-then-rename rule.
+TEST_F(Files, SavingOverALinkKeepsTheLink)
+{
+    namespace fs = std::filesystem;
+    fs::create_directory(inFolder("real"));
+    const std::string target = inFolder("real\\old.qxb");
+    writeFileBytes(target, {1, 2, 3});
+    const struct {
+        const char* link;
+        const char* pointsTo;
+    } cases[] = {
+        {"relative.qxb", "real/old.qxb"},
+        {"chained.qxb", "relative.qxb"},
+    };
+    for (const auto& c : cases) {
+        if (!makeLink(c.pointsTo, inFolder(c.link)))
+            GTEST_SKIP() << "this system makes no symbolic links for this user";
+        plugin->selectProgram(static_cast<int>(&c - cases) + 3);
+        answer(inFolder(c.link));
+        editor->saveBankFile();
+        // A link replaced by the saved file would leave the old bytes in the file it pointed at.
+        EXPECT_EQ(fileBytes(target), bankImage(*editor)) << c.link;
+        EXPECT_EQ(fileBytes(inFolder(c.link)), bankImage(*editor)) << c.link;
+    }
+    // Only the links and their target remain: no temporary file was left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(inFolder("real")), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 3);
+    // Links first: Wine cannot remove a link whose target has gone.
+    for (const auto& c : cases)
+        DeleteFileA(inFolder(c.link).c_str());
 }
 #endif
