@@ -8,7 +8,6 @@
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cairo.h>
 
 #include <atomic>
 #include <chrono>
@@ -310,40 +309,18 @@ TEST_F(EditorX11Test, TypingANameWithSelectionKeysAndUtf8)
     EXPECT_EQ(plugin->programName(), "Kept");
 }
 
-// The picture qg-snapshot makes in memory of the same state, 0x00RRGGBB.
-std::vector<uint32_t> snapshotPicture()
-{
-    const std::string path = std::string(QG_TEST_OUTPUT_DIR) + "/x11-reference.png";
-    const std::string command = std::string(QG_SNAPSHOT_PATH) + " --set 0=0.5 " + path + " > /dev/null";
-    std::vector<uint32_t> pixels;
-    if (std::system(command.c_str()) != 0)
-        return pixels;
-    cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(picture) == kWidth
-        && cairo_image_surface_get_height(picture) == kHeight) {
-        const unsigned char* data = cairo_image_surface_get_data(picture);
-        const int stride = cairo_image_surface_get_stride(picture);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xffffffu);
-    }
-    cairo_surface_destroy(picture);
-    return pixels;
-}
-
 TEST_F(EditorX11Test, WindowPixelsMatchTheInMemoryPicture)
 {
     plugin->setParameter(0, 0.5f);
     plugin->start(44100.0f, 512);
     host->pump(*plugin, 200);
-    const std::vector<uint32_t> expected = snapshotPicture();
+    // The picture qg-snapshot makes in memory of the same state.
+    const std::vector<uint32_t> expected = x11test::snapshotPicture(
+        QG_SNAPSHOT_PATH, "--set 0=0.5", std::string(QG_TEST_OUTPUT_DIR) + "/x11-reference.png", kWidth, kHeight);
     ASSERT_EQ(expected.size(), static_cast<size_t>(kWidth) * kHeight);
     const std::vector<uint32_t> shown = host->capture(host->editorWindow(), kWidth, kHeight);
     ASSERT_EQ(shown.size(), expected.size());
-    int different = 0;
-    for (size_t i = 0; i < shown.size(); ++i)
-        different += shown[i] != expected[i];
-    EXPECT_EQ(different, 0) << "pixels differ";
+    EXPECT_EQ(x11test::differentPixels(shown, expected), 0) << "pixels differ";
 }
 
 TEST_F(EditorX11Test, AParentDestroyedBeforeCloseEndsNothing)

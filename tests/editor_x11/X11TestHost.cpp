@@ -6,9 +6,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <cairo.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace x11test {
@@ -238,6 +240,34 @@ std::vector<uint32_t> X11TestHost::capture(Window source, int w, int h) const
             pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffffu);
     XDestroyImage(image);
     return pixels;
+}
+
+std::vector<uint32_t> snapshotPicture(const std::string& tool, const std::string& arguments, const std::string& path,
+                                      int width, int height)
+{
+    const std::string command = tool + " " + arguments + " " + path + " > /dev/null";
+    std::vector<uint32_t> pixels;
+    if (std::system(command.c_str()) != 0)
+        return pixels;
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(picture) == width &&
+        cairo_image_surface_get_height(picture) == height) {
+        const unsigned char* data = cairo_image_surface_get_data(picture);
+        const int stride = cairo_image_surface_get_stride(picture);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xffffffu);
+    }
+    cairo_surface_destroy(picture);
+    return pixels;
+}
+
+int differentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    int different = a.size() > b.size() ? static_cast<int>(a.size() - b.size()) : static_cast<int>(b.size() - a.size());
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        different += a[i] != b[i];
+    return different;
 }
 
 } // namespace x11test

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace x11test {
@@ -71,5 +72,13 @@ private:
     Window window = 0;
     int width, height;
 };
+
+// The picture qg-snapshot (at tool) writes to path with the given arguments, as 0x00RRGGBB
+// pixels, top row first; empty when the tool fails or the picture is not width x height.
+std::vector<uint32_t> snapshotPicture(const std::string& tool, const std::string& arguments, const std::string& path,
+                                      int width, int height);
+
+// How many pixels differ between two pictures of the same size.
+int differentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
 
 } // namespace x11test

@@ -11,13 +11,11 @@
 #include "lv2/presets/presets.h"
 #include "lv2/ui/ui.h"
 
-#include <cairo.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -190,27 +188,6 @@ std::map<uint32_t, float> presetPorts(lv2test::Lv2World& world, const std::strin
     return values;
 }
 
-// The picture qg-snapshot makes of the VST2 editor with the given settings, 0x00RRGGBB.
-std::vector<uint32_t> snapshotPicture(const std::string& settings)
-{
-    const std::string path = std::string(QG_TEST_OUTPUT_DIR) + "/lv2-ui-reference.png";
-    const std::string command = std::string(QG_SNAPSHOT_PATH) + " " + settings + " " + path + " > /dev/null";
-    std::vector<uint32_t> pixels;
-    if (std::system(command.c_str()) != 0)
-        return pixels;
-    cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(picture) == kWidth &&
-        cairo_image_surface_get_height(picture) == kHeight) {
-        const unsigned char* data = cairo_image_surface_get_data(picture);
-        const int stride = cairo_image_surface_get_stride(picture);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xffffffu);
-    }
-    cairo_surface_destroy(picture);
-    return pixels;
-}
-
 class Lv2UiTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -261,15 +238,13 @@ TEST_F(Lv2UiTest, PortEventsShowTheSameEditorAsTheVst2PluginWithTheseSettings)
     host->pump(ui->idler(), 200);
     EXPECT_TRUE(ui->takeWrites().empty()) << "port events came back as writes";
 
+    // The VST2 editor's picture with the same settings.
     const std::vector<uint32_t> expected =
-        snapshotPicture("--set 0=0.5 --set 2=0.6666667 --set 4=0.25 --set 5=0.75 --set 6=0.2");
+        x11test::snapshotPicture(QG_SNAPSHOT_PATH, "--set 0=0.5 --set 2=0.6666667 --set 4=0.25 --set 5=0.75 --set 6=0.2",
+                                 std::string(QG_TEST_OUTPUT_DIR) + "/lv2-ui-reference.png", kWidth, kHeight);
     ASSERT_EQ(expected.size(), static_cast<size_t>(kWidth) * kHeight);
     const std::vector<uint32_t> shown = host->capture(host->editorWindow(), kWidth, kHeight);
-    ASSERT_EQ(shown.size(), expected.size());
-    int different = 0;
-    for (size_t i = 0; i < shown.size(); ++i)
-        different += shown[i] != expected[i];
-    EXPECT_EQ(different, 0) << "pixels differ from the VST2 editor's";
+    EXPECT_EQ(x11test::differentPixels(shown, expected), 0) << "pixels differ from the VST2 editor's";
 }
 
 TEST_F(Lv2UiTest, GesturesWritePortsInTheirUnitsWithTouches)
