@@ -1,11 +1,14 @@
 // The LV2 plug-in binary: a thin format layer that hosts the same effect object the VST2 entry
 // point makes, through its AEffect record. Two plug-ins share it: stereo and mono.
+#include "Lv2BankMessages.h"
 #include "Lv2Ports.h"
 #include "Plugin.h"
 #include "PluginEntry.h"
 #include "StateImages.h"
 
 #include "lv2/atom/atom.h"
+#include "lv2/atom/forge.h"
+#include "lv2/atom/util.h"
 #include "lv2/core/lv2.h"
 #include "lv2/state/state.h"
 #include "lv2/urid/urid.h"
@@ -31,6 +34,15 @@ struct Instance {
     bool resumePending = false;
     LV2_URID bankKey = 0;
     LV2_URID chunkType = 0;
+    // The bank to and from the UI: requests and banks arrive on bankIn; the bank goes out on
+    // bankOut when the UI asks and after a state restore.
+    const LV2_Atom_Sequence* bankIn = nullptr;
+    LV2_Atom_Sequence* bankOut = nullptr;
+    BankUrids urids;
+    LV2_Atom_Forge forge{};
+    bool sendBank = false;
+    // Audio-thread copy of a bank: the effect's own chunk buffer belongs to state saves.
+    unsigned char bankImage[kStateChunkSize] = {};
 
     VstIntPtr dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
     {
@@ -89,6 +101,8 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
             auto* map = static_cast<LV2_URID_Map*>((*feature)->data);
             instance->bankKey = map->map(map->handle, kBankStateUri);
             instance->chunkType = map->map(map->handle, LV2_ATOM__Chunk);
+            instance->urids = mapBankUrids(map);
+            lv2_atom_forge_init(&instance->forge, map);
         }
     }
     instance->forgetAppliedPorts();
@@ -108,6 +122,10 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data)
     } else if (port < portCount(instance->channels)) {
         const int channel = static_cast<int>(port - kPortFirstAudio) % instance->channels;
         (port < audioOutputPort(instance->channels, 0) ? instance->inputs : instance->outputs)[channel] = buffer;
+    } else if (port == bankInputPort(instance->channels)) {
+        instance->bankIn = static_cast<const LV2_Atom_Sequence*>(data);
+    } else if (port == bankOutputPort(instance->channels)) {
+        instance->bankOut = static_cast<LV2_Atom_Sequence*>(data);
     }
 }
 
@@ -133,10 +151,56 @@ void applyPorts(Instance& instance)
     }
 }
 
+// A bank from the UI replaces the effect's; the control ports then apply over its program, as
+// after a state restore, so that ports and effect agree.
+void receiveBankMessages(Instance& instance)
+{
+    if (!instance.bankIn || !instance.urids.bank)
+        return;
+    LV2_ATOM_SEQUENCE_FOREACH (instance.bankIn, event) {
+        const unsigned char* chunk = nullptr;
+        const uint32_t room = event->body.size + static_cast<uint32_t>(sizeof(LV2_Atom));
+        switch (readBankMessage(&event->body, room, instance.urids, &chunk)) {
+        case BankMessage::kGet: instance.sendBank = true; break;
+        case BankMessage::kSet:
+            std::memcpy(instance.bankImage, chunk, kStateChunkSize);
+            if (instance.effect->loadChunkImage(instance.bankImage) == 0) {
+                instance.forgetAppliedPorts();
+                applyPorts(instance);
+            }
+            break;
+        case BankMessage::kNone: break;
+        }
+    }
+}
+
+void sendBankMessages(Instance& instance)
+{
+    LV2_Atom_Sequence* out = instance.bankOut;
+    if (!out)
+        return;
+    // The host gives the capacity in the atom's size; the answer is a sequence, empty or not.
+    const uint32_t capacity = out->atom.size + static_cast<uint32_t>(sizeof(LV2_Atom));
+    if (capacity < sizeof(LV2_Atom_Sequence) || !instance.urids.bank) {
+        out->atom.size = 0;  // no room even for an empty sequence: an empty atom
+        return;
+    }
+    lv2_atom_forge_set_buffer(&instance.forge, reinterpret_cast<uint8_t*>(out), capacity);
+    LV2_Atom_Forge_Frame sequence;
+    lv2_atom_forge_sequence_head(&instance.forge, &sequence, 0);
+    if (instance.sendBank && capacity - sizeof(LV2_Atom_Sequence) >= kBankMessageSpace) {
+        instance.effect->writeChunkImage(instance.bankImage);
+        if (lv2_atom_forge_frame_time(&instance.forge, 0) && forgeBankSet(instance.forge, instance.urids, instance.bankImage))
+            instance.sendBank = false;
+    }
+    lv2_atom_forge_pop(&instance.forge, &sequence);
+}
+
 void run(LV2_Handle handle, uint32_t frames)
 {
     auto& instance = *static_cast<Instance*>(handle);
     applyPorts(instance);
+    receiveBankMessages(instance);
     if (instance.resumePending) {
         instance.resumePending = false;
         instance.dispatch(effMainsChanged, 1);
@@ -157,6 +221,7 @@ void run(LV2_Handle handle, uint32_t frames)
         *instance.gainReduction = gainReductionFromMeter(instance.effect->meterGain());
     if (instance.latency)
         *instance.latency = 0.0f;
+    sendBankMessages(instance);
 }
 
 void deactivate(LV2_Handle handle)
@@ -212,8 +277,10 @@ LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function ret
     // The effect copies the chunk before reading it and refuses one that is not ours.
     if (instance.dispatch(effSetChunk, static_cast<VstIntPtr>(size), const_cast<void*>(chunk)) != 0)
         return LV2_STATE_ERR_UNKNOWN;
-    // The host restores the ports: the next run applies them over the restored program.
+    // The host restores the ports: the next run applies them over the restored program, and
+    // tells an open UI the new bank.
     instance.forgetAppliedPorts();
+    instance.sendBank = true;
     return LV2_STATE_SUCCESS;
 }
 

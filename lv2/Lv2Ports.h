@@ -37,10 +37,27 @@ inline std::uint32_t audioOutputPort(int channels, int channel)
 {
     return kPortFirstAudio + static_cast<std::uint32_t>(channels + channel);
 }
+// The control and audio ports.
 inline std::uint32_t portCount(int channels)
 {
     return kPortFirstAudio + static_cast<std::uint32_t>(2 * channels);
 }
+
+// Two atom ports after the audio ports carry the bank between the effect and its UI.
+inline std::uint32_t bankInputPort(int channels)
+{
+    return portCount(channels);
+}
+inline std::uint32_t bankOutputPort(int channels)
+{
+    return portCount(channels) + 1;
+}
+inline std::uint32_t allPortCount(int channels)
+{
+    return portCount(channels) + 2;
+}
+// What the host must offer on the bank output port, in bytes.
+constexpr std::uint32_t kBankOutputMinimumSize = 8192;
 
 enum class PortScale { kEnumeration, kLinear };
 

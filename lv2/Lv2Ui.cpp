@@ -1,15 +1,21 @@
 // The LV2 X11 UI: the plug-in's own editor inside the host's window. The UI keeps an effect
 // object of its own that processes no audio; the editor drives it exactly as in a VST2 host, and
 // this layer turns its parameter changes into port writes and the host's port events into
-// parameter changes. The needle reads the gain-reduction port.
+// parameter changes. The needle reads the gain-reduction port. The bank (program names, the
+// program chosen, the other programs' values) travels as a whole over the two atom ports: the
+// UI asks for the effect's bank when it opens and sends its own when the panel changed it.
+#include "Lv2BankMessages.h"
 #include "Lv2Ports.h"
 #include "Plugin.h"
+#include "StateImages.h"
 
-#include "AEffGUIEditor.h"
 #include "CFrame.h"
+#include "CPresetSystemEditor.h"
 
+#include "lv2/atom/forge.h"
 #include "lv2/core/lv2.h"
 #include "lv2/ui/ui.h"
+#include "lv2/urid/urid.h"
 
 #include <atomic>
 #include <cstdint>
@@ -52,6 +58,70 @@ struct Ui {
     float normalised[kNumControlInputs] = {};
     // True between a port event's setParameter and its return: no echo back to the host.
     bool applyingPortEvent = false;
+
+    // The bank exchange, where the host maps URIs.
+    BankUrids urids;
+    uint32_t bankInput = 0, bankOutput = 0;
+    LV2_Atom_Forge forge{};
+    unsigned char bankImage[kStateChunkSize] = {};
+    // The bank as last sent or received, without the current program's port-carried values:
+    // those travel on the control ports.
+    unsigned char agreedBank[kStateChunkSize] = {};
+    uint64_t message[(kBankMessageSpace + 64) / sizeof(uint64_t)] = {};
+
+    bool exchangesBanks() const { return urids.bank != 0; }
+
+    // The effect's bank with the values of the current program that the ports carry blanked.
+    void bankWithoutPortValues(unsigned char* image)
+    {
+        effect->writeChunkImage(image);
+        const std::size_t record = kChunkRecordsOffset +
+                                   static_cast<std::size_t>(effect->currentProgramIndex()) * sizeof(ProgramRecord);
+        for (const ControlInput& input : kControlInputs)
+            std::memset(image + record + kProgramNameLength + 4 * static_cast<std::size_t>(input.parameter), 0, 4);
+    }
+
+    void writeMessage(bool (*forgeMessage)(LV2_Atom_Forge&, const BankUrids&, const unsigned char*),
+                      const unsigned char* bank)
+    {
+        lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(message), sizeof message);
+        if (!forgeMessage(forge, urids, bank))
+            return;
+        const auto* atom = reinterpret_cast<const LV2_Atom*>(message);
+        write(controller, bankInput, static_cast<uint32_t>(sizeof(LV2_Atom) + atom->size), urids.atomEventTransfer,
+              message);
+    }
+
+    void requestBank()
+    {
+        writeMessage([](LV2_Atom_Forge& f, const BankUrids& u, const unsigned char*) { return forgeBankGet(f, u); },
+                     nullptr);
+    }
+
+    // Program changes, renames, loaded banks and presets: the whole bank goes to the effect.
+    void sendChangedBank()
+    {
+        unsigned char now[kStateChunkSize];
+        bankWithoutPortValues(now);
+        if (std::memcmp(now, agreedBank, kStateChunkSize) == 0)
+            return;
+        std::memcpy(agreedBank, now, kStateChunkSize);
+        effect->writeChunkImage(bankImage);
+        writeMessage(forgeBankSet, bankImage);
+    }
+
+    void receiveBank(const LV2_Atom* atom, uint32_t size)
+    {
+        const unsigned char* chunk = nullptr;
+        if (readBankMessage(atom, size, urids, &chunk) != BankMessage::kSet)
+            return;
+        std::memcpy(bankImage, chunk, kStateChunkSize);
+        if (effect->loadChunkImage(bankImage) != 0)
+            return;
+        if (auto* editor = static_cast<CPresetSystemEditor*>(effect->getEditor()))
+            editor->showBankInPanel();
+        bankWithoutPortValues(agreedBank);
+    }
 
     VstIntPtr dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr)
     {
@@ -177,6 +247,13 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     ui->write = write;
     ui->controller = controller;
     ui->touch = static_cast<const LV2UI_Touch*>(findFeature(features, LV2_UI__touch));
+    if (auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(findFeature(features, LV2_URID__map)))) {
+        ui->urids = mapBankUrids(map);
+        lv2_atom_forge_init(&ui->forge, map);
+        const int channels = std::strcmp(pluginUri, kMonoUri) == 0 ? 1 : 2;
+        ui->bankInput = bankInputPort(channels);
+        ui->bankOutput = bankOutputPort(channels);
+    }
     ui->dispatch(effOpen);
     // Until the host's first port events, the editor shows the effect's own first program.
     for (int input = 0; input < kNumControlInputs; ++input) {
@@ -198,13 +275,23 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
         if (ui->dispatch(effEditGetRect, 0, &rect) && rect)
             resize->ui_resize(resize->handle, rect->right - rect->left, rect->bottom - rect->top);
     }
+    if (ui->exchangesBanks()) {
+        ui->bankWithoutPortValues(ui->agreedBank);
+        ui->requestBank();
+    }
     return ui;
 }
 
 void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
 {
     auto* ui = static_cast<Ui*>(handle);
-    if (format != 0 || size != sizeof(float) || !buffer)
+    if (!buffer)
+        return;
+    if (ui->exchangesBanks() && port == ui->bankOutput && format == ui->urids.atomEventTransfer) {
+        ui->receiveBank(static_cast<const LV2_Atom*>(buffer), size);
+        return;
+    }
+    if (format != 0 || size != sizeof(float))
         return;  // control ports carry one float
     float value;
     std::memcpy(&value, buffer, sizeof value);
@@ -220,6 +307,8 @@ int idle(LV2UI_Handle handle)
     auto* editor = static_cast<qgui::AEffGUIEditor*>(ui->effect->getEditor());
     ui->dispatch(effEditIdle);
     ui->sendChangedPorts();
+    if (ui->exchangesBanks())
+        ui->sendChangedBank();
     // A window the host destroyed under us: the UI is closed.
     return editor->getFrame() && editor->getFrame()->getSystemWindow() ? 0 : 1;
 }

@@ -201,7 +201,28 @@ void writePlugin(std::ostream& out, const char* uri, int channels)
                 << "        lv2:name " << quoted(channels == 2 ? name : std::string(output ? "Output" : "Input")) << " ;\n";
         }
     }
-    out << "    ] .\n\n";
+    out << "    ] , [\n"
+        << "        a lv2:InputPort , atom:AtomPort ;\n"
+        << "        lv2:index " << bankInputPort(channels) << " ;\n"
+        << "        lv2:symbol \"bank_in\" ;\n"
+        << "        lv2:name \"Bank from the editor\" ;\n"
+        << "        rdfs:comment \"The editor asks for the bank (patch:Get) or sends it (patch:Set).\" ;\n"
+        << "        atom:bufferType atom:Sequence ;\n"
+        << "        atom:supports patch:Message ;\n"
+        << "        lv2:designation lv2:control ;\n"
+        << "        lv2:portProperty lv2:connectionOptional ;\n"
+        << "    ] , [\n"
+        << "        a lv2:OutputPort , atom:AtomPort ;\n"
+        << "        lv2:index " << bankOutputPort(channels) << " ;\n"
+        << "        lv2:symbol \"bank_out\" ;\n"
+        << "        lv2:name \"Bank to the editor\" ;\n"
+        << "        rdfs:comment \"The bank (patch:Set) when the editor asks and after a state restore.\" ;\n"
+        << "        atom:bufferType atom:Sequence ;\n"
+        << "        atom:supports patch:Message ;\n"
+        << "        lv2:designation lv2:control ;\n"
+        << "        rsz:minimumSize " << kBankOutputMinimumSize << " ;\n"
+        << "        lv2:portProperty lv2:connectionOptional ;\n"
+        << "    ] .\n\n";
 }
 
 // The editor as an X11 UI: it follows every control port and the needle's output port.
@@ -210,7 +231,7 @@ void writeUi(std::ostream& out)
     out << "<" << kUiUri << ">\n"
         << "    a ui:X11UI ;\n"
         << "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
-        << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n"
+        << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize , urid:map ;\n"
         << "    lv2:extensionData ui:idleInterface ;\n"
         << "    ui:portNotification";
     const char* separator = " ";
@@ -221,6 +242,8 @@ void writeUi(std::ostream& out)
                 << " ;\n        ui:protocol ui:floatProtocol\n    ]";
             separator = " , ";
         }
+        out << separator << "[\n        ui:plugin <" << plugin
+            << "> ;\n        lv2:symbol \"bank_out\" ;\n        ui:protocol atom:eventTransfer\n    ]";
     }
     out << " .\n\n";
 }
@@ -237,10 +260,12 @@ const char* const kPrefixes =
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix rsz: <http://lv2plug.in/ns/ext/resize-port#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"

@@ -58,6 +58,8 @@ public:
 
     // Shows the name in the panel's name field and the menu's current entry.
     virtual void setProgramNameDisplay(const char* name);
+    // Every menu title and the name field after a whole bank arrived (window thread only).
+    void showBankInPanel();
     virtual void loadStoredDefaults();
 
     // Images: bank 2381 bytes, preset 77 bytes. reversed asks for every value byte-reversed.
@@ -134,8 +136,6 @@ private:
     void cancelChooser();
     // Says in the name field, for a few seconds, that no file dialog program is installed.
     void showNoFileDialog();
-    // Every menu title and the name field after a whole bank arrived (needs a window).
-    void showBankInPanel();
     void showProgramName(const char* name);
     // A name given on another thread, shown at the next idle.
     void applyPendingName();

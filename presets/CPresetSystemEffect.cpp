@@ -82,7 +82,13 @@ VstInt32 CPresetSystemEffect::getChunk(void** data, bool /*isPreset*/)
 {
     if (!data || !chunkBuffer)
         return 0;
-    unsigned char* chunk = chunkBuffer.get();
+    writeChunkImage(chunkBuffer.get());
+    *data = chunkBuffer.get();
+    return kStateChunkSize;
+}
+
+void CPresetSystemEffect::writeChunkImage(unsigned char* chunk)
+{
     std::memset(chunk, 0, kStateChunkSize);
     writeWord(chunk, kChunkTagOffset, kChunkTag);
     writeWord(chunk, kChunkIdentifierOffset, static_cast<std::uint32_t>(fileIdentifier()));
@@ -90,18 +96,19 @@ VstInt32 CPresetSystemEffect::getChunk(void** data, bool /*isPreset*/)
     writeWord(chunk, kChunkIndexOffset, static_cast<std::uint32_t>(currentProgramIndex()));
     for (int k = 0; k < kNumPresetPrograms; ++k)
         recordToBytes(bank[k], chunk + kChunkRecordsOffset + k * static_cast<int>(sizeof(ProgramRecord)));
-    *data = chunk;
-    return kStateChunkSize;
 }
 
 VstInt32 CPresetSystemEffect::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
 {
     if (!chunkBuffer || !data || byteSize != kStateChunkSize)
         return -1;
-    unsigned char* chunk = chunkBuffer.get();
     // Hosts often hand back the very buffer getChunk gave them.
-    std::memmove(chunk, data, kStateChunkSize);
+    std::memmove(chunkBuffer.get(), data, kStateChunkSize);
+    return loadChunkImage(chunkBuffer.get());
+}
 
+VstInt32 CPresetSystemEffect::loadChunkImage(unsigned char* chunk)
+{
     const std::uint32_t identifier = static_cast<std::uint32_t>(fileIdentifier());
     const std::uint32_t storedIdentifier = readWord(chunk, kChunkIdentifierOffset);
     if (storedIdentifier == swapBytes32(identifier) && storedIdentifier != identifier) {

@@ -27,6 +27,12 @@ public:
     VstInt32 getChunk(void** data, bool isPreset = false) override;
     // -1 for a chunk that is not ours; 0 otherwise, also when a wrong tag made it load nothing.
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset = false) override;
+    // The same image in a buffer of the caller's (kStateChunkSize bytes), for threads that must
+    // not share ours: nothing is allocated, so the audio thread may call these.
+    void writeChunkImage(unsigned char* chunk);
+    // Loads an image as setChunk does; the image is byte-swapped in place when it comes from a
+    // machine of the other byte order.
+    VstInt32 loadChunkImage(unsigned char* chunk);
 
     virtual int currentProgramIndex() { return currentProgram.load(std::memory_order_relaxed); }
     // Callers pass 0..32.

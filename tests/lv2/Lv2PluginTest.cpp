@@ -71,7 +71,7 @@ TEST(Lv2Bundle, PortsCarryTheParameterModelsNamesRangesAndTexts)
     for (const PluginCase& plugin : kPlugins) {
         const LilvPlugin* found = world.plugin(plugin.uri);
         ASSERT_NE(found, nullptr) << plugin.uri;
-        EXPECT_EQ(lilv_plugin_get_num_ports(found), portCount(plugin.channels));
+        EXPECT_EQ(lilv_plugin_get_num_ports(found), allPortCount(plugin.channels));
         EXPECT_TRUE(lilv_plugin_has_latency(found));
         EXPECT_EQ(lilv_plugin_get_latency_port_index(found), static_cast<uint32_t>(kPortLatency));
         // Generic host controls cannot draw a range that is empty (jalv's sliders refuse it).

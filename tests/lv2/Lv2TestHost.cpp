@@ -1,5 +1,9 @@
 #include "Lv2TestHost.h"
 
+#include "Lv2BankMessages.h"
+#include "StateImages.h"
+
+#include "lv2/atom/util.h"
 #include "lv2/state/state.h"
 
 #include <algorithm>
@@ -65,16 +69,21 @@ Lv2Instance::Lv2Instance(Lv2World& world, const char* uri, double rate) : lv2Wor
     lilv_plugin_get_port_ranges_float(lilvPlugin, nullptr, nullptr, defaults.data());
     controlValues.assign(ports, 0.0f);
     LilvNode* audioClass = world.uri(LILV_URI_AUDIO_PORT);
+    LilvNode* atomClass = world.uri(LV2_ATOM__AtomPort);
     LilvNode* inputClass = world.uri(LILV_URI_INPUT_PORT);
     for (uint32_t i = 0; i < ports; ++i) {
         const LilvPort* port = lilv_plugin_get_port_by_index(lilvPlugin, i);
         symbols.push_back(lilv_node_as_string(lilv_port_get_symbol(lilvPlugin, port)));
+        const bool input = lilv_port_is_a(lilvPlugin, port, inputClass);
         if (lilv_port_is_a(lilvPlugin, port, audioClass))
-            (lilv_port_is_a(lilvPlugin, port, inputClass) ? audioInputs : audioOutputs).push_back(i);
+            (input ? audioInputs : audioOutputs).push_back(i);
+        else if (lilv_port_is_a(lilvPlugin, port, atomClass))
+            (input ? bankInput : bankOutput) = i;
         else
             controlValues[i] = std::isnan(defaults[i]) ? 0.0f : defaults[i];
     }
     lilv_node_free(audioClass);
+    lilv_node_free(atomClass);
     lilv_node_free(inputClass);
     audioChannels = static_cast<int>(audioInputs.size());
     instance = lilv_plugin_instantiate(lilvPlugin, rate, world.features());
@@ -82,6 +91,72 @@ Lv2Instance::Lv2Instance(Lv2World& world, const char* uri, double rate) : lv2Wor
         return;
     for (uint32_t i = 0; i < ports; ++i)
         lilv_instance_connect_port(instance, i, &controlValues[i]);
+    sequenceType = world.map()->map(world.map()->handle, LV2_ATOM__Sequence);
+    chunkType = world.map()->map(world.map()->handle, LV2_ATOM__Chunk);
+    bankInputBuffer.assign(1024, 0);
+    bankOutputBuffer.assign(1024, 0);
+    if (bankInput != UINT32_MAX)
+        lilv_instance_connect_port(instance, bankInput, bankInputBuffer.data());
+    if (bankOutput != UINT32_MAX)
+        lilv_instance_connect_port(instance, bankOutput, bankOutputBuffer.data());
+    prepareBankPorts();
+}
+
+void Lv2Instance::disconnectBankPorts()
+{
+    if (bankInput != UINT32_MAX)
+        lilv_instance_connect_port(instance, bankInput, nullptr);
+    if (bankOutput != UINT32_MAX)
+        lilv_instance_connect_port(instance, bankOutput, nullptr);
+    bankPortsConnected = false;
+}
+
+// Before a run: the queued messages as one sequence at frame 0, and the output's capacity.
+void Lv2Instance::prepareBankPorts()
+{
+    auto* in = reinterpret_cast<LV2_Atom_Sequence*>(bankInputBuffer.data());
+    in->atom.type = sequenceType;
+    in->atom.size = sizeof(LV2_Atom_Sequence_Body);
+    in->body.unit = 0;
+    in->body.pad = 0;
+    const std::size_t capacity = bankInputBuffer.size() * sizeof(uint64_t);
+    for (const std::vector<unsigned char>& message : bankMessagesIn) {
+        const std::size_t used = sizeof(LV2_Atom) + in->atom.size;
+        const std::size_t eventSize = sizeof(int64_t) + message.size();
+        if (used + lv2_atom_pad_size(static_cast<uint32_t>(eventSize)) > capacity)
+            break;
+        auto* event = reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<unsigned char*>(in) + used);
+        event->time.frames = 0;
+        std::memcpy(&event->body, message.data(), message.size());
+        in->atom.size += lv2_atom_pad_size(static_cast<uint32_t>(eventSize));
+    }
+    bankMessagesIn.clear();
+    auto* out = reinterpret_cast<LV2_Atom*>(bankOutputBuffer.data());
+    out->type = chunkType;
+    out->size = static_cast<uint32_t>(bankOutputBuffer.size() * sizeof(uint64_t) - sizeof(LV2_Atom));
+}
+
+void Lv2Instance::collectBankMessages()
+{
+    if (bankOutput == UINT32_MAX)
+        return;
+    const auto* out = reinterpret_cast<const LV2_Atom_Sequence*>(bankOutputBuffer.data());
+    if (out->atom.type != sequenceType)
+        return;
+    LV2_ATOM_SEQUENCE_FOREACH (out, event) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&event->body);
+        bankMessagesOut.emplace_back(bytes, bytes + sizeof(LV2_Atom) + event->body.size);
+    }
+}
+
+std::vector<std::vector<unsigned char>> Lv2Instance::takeBankMessages()
+{
+    collectBankMessages();
+    // Read once: the next call sees only what a later run writes.
+    reinterpret_cast<LV2_Atom*>(bankOutputBuffer.data())->size = 0;
+    std::vector<std::vector<unsigned char>> taken;
+    taken.swap(bankMessagesOut);
+    return taken;
 }
 
 Lv2Instance::~Lv2Instance()
@@ -103,7 +178,8 @@ std::vector<std::string> Lv2Instance::controlSymbols() const
     std::vector<std::string> result;
     for (std::size_t i = 0; i < symbols.size(); ++i)
         if (std::find(audioInputs.begin(), audioInputs.end(), i) == audioInputs.end() &&
-            std::find(audioOutputs.begin(), audioOutputs.end(), i) == audioOutputs.end())
+            std::find(audioOutputs.begin(), audioOutputs.end(), i) == audioOutputs.end() && i != bankInput &&
+            i != bankOutput)
             result.push_back(symbols[i]);
     return result;
 }
@@ -114,6 +190,8 @@ void Lv2Instance::run(float* const* inputs, float* const* outputs, unsigned fram
         lilv_instance_connect_port(instance, audioInputs[c], inputs[c]);
         lilv_instance_connect_port(instance, audioOutputs[c], outputs[c]);
     }
+    if (bankPortsConnected)
+        prepareBankPorts();
     lilv_instance_run(instance, frames);
 }
 
@@ -213,6 +291,46 @@ bool sameBits(const std::vector<std::vector<float>>& a, const std::vector<std::v
         if (a[c].size() != b[c].size() || std::memcmp(a[c].data(), b[c].data(), a[c].size() * sizeof(float)) != 0)
             return false;
     return true;
+}
+
+namespace {
+
+std::vector<unsigned char> forgedMessage(Lv2World& world, const unsigned char* bank)
+{
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, world.map());
+    std::vector<uint64_t> buffer(512, 0);
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size() * sizeof(uint64_t));
+    const lv2ports::BankUrids urids = lv2ports::mapBankUrids(world.map());
+    if (!(bank ? lv2ports::forgeBankSet(forge, urids, bank) : lv2ports::forgeBankGet(forge, urids)))
+        return {};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+    return {bytes, bytes + sizeof(LV2_Atom) + reinterpret_cast<const LV2_Atom*>(bytes)->size};
+}
+
+} // namespace
+
+std::vector<unsigned char> bankGetMessage(Lv2World& world)
+{
+    return forgedMessage(world, nullptr);
+}
+
+std::vector<unsigned char> bankSetMessage(Lv2World& world, const std::vector<unsigned char>& bank)
+{
+    return forgedMessage(world, bank.data());
+}
+
+std::vector<unsigned char> bankInMessage(Lv2World& world, const std::vector<unsigned char>& message)
+{
+    // An aligned copy, as atoms travel in hosts' buffers.
+    std::vector<uint64_t> aligned((message.size() + 7) / 8, 0);
+    std::memcpy(aligned.data(), message.data(), message.size());
+    const unsigned char* chunk = nullptr;
+    if (lv2ports::readBankMessage(reinterpret_cast<const LV2_Atom*>(aligned.data()),
+                                  static_cast<uint32_t>(message.size()), lv2ports::mapBankUrids(world.map()),
+                                  &chunk) != lv2ports::BankMessage::kSet)
+        return {};
+    return {chunk, chunk + kStateChunkSize};
 }
 
 } // namespace lv2test

@@ -68,6 +68,14 @@ public:
     // Whether the last process() left its input buffers as they were.
     bool inputsUntouched = true;
 
+    // Atom messages (whole atoms, header included) for the bank input at the next run, and
+    // those the plug-in wrote to its bank output in the last run (collected without allocating
+    // during the run).
+    void sendBankMessage(const std::vector<unsigned char>& atom) { bankMessagesIn.push_back(atom); }
+    std::vector<std::vector<unsigned char>> takeBankMessages();
+    // Leaves the bank ports unconnected, as a host without atom ports does.
+    void disconnectBankPorts();
+
     // The bank as the plug-in saves it, through its state interface.
     std::vector<unsigned char> savedBank();
     // Hands the plug-in a bank property of the given type URI; its answer.
@@ -81,11 +89,25 @@ private:
     std::vector<float> controlValues;  // one per port; audio ports keep NaN
     std::vector<std::string> symbols;
     std::vector<uint32_t> audioInputs, audioOutputs;
+    // The two atom ports, if the plug-in has them, with 8-byte aligned buffers.
+    uint32_t bankInput = UINT32_MAX, bankOutput = UINT32_MAX;
+    bool bankPortsConnected = true;
+    LV2_URID sequenceType = 0, chunkType = 0;  // mapped once: a run takes no lock of the test's
+    std::vector<uint64_t> bankInputBuffer, bankOutputBuffer;
+    std::vector<std::vector<unsigned char>> bankMessagesIn, bankMessagesOut;
+    void prepareBankPorts();
+    void collectBankMessages();
 };
 
 // A deterministic test programme: loud and quiet passages, two channels that differ.
 std::vector<std::vector<float>> testSignal(int channels, int frames, double rate = 48000.0);
 
 bool sameBits(const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b);
+
+// Bank messages as the editor and the effect exchange them (whole atoms, header included).
+std::vector<unsigned char> bankGetMessage(Lv2World& world);
+std::vector<unsigned char> bankSetMessage(Lv2World& world, const std::vector<unsigned char>& bank);
+// The bank a patch:Set carries; empty for any other message.
+std::vector<unsigned char> bankInMessage(Lv2World& world, const std::vector<unsigned char>& message);
 
 } // namespace lv2test

@@ -8,6 +8,7 @@
 #include "Lv2TestHost.h"
 #include "X11TestHost.h"
 
+#include "lv2/atom/atom.h"
 #include "lv2/presets/presets.h"
 #include "lv2/ui/ui.h"
 
@@ -68,6 +69,8 @@ public:
         descriptor = entry ? entry(0) : nullptr;
         if (!descriptor)
             return;
+        eventTransfer = world.map()->map(world.map()->handle, LV2_ATOM__eventTransfer);
+        channels = std::strcmp(pluginUri, kMonoUri) == 0 ? 1 : 2;
 
         resize = {this, [](LV2UI_Feature_Handle handle, int width, int height) {
                       static_cast<UiHost*>(handle)->askedSize = {width, height};
@@ -120,6 +123,21 @@ public:
         taken.swap(touches);
         return taken;
     }
+    // The atom messages the UI wrote to the bank input port.
+    std::vector<std::vector<unsigned char>> takeBankMessages()
+    {
+        std::vector<std::vector<unsigned char>> taken;
+        taken.swap(bankMessages);
+        return taken;
+    }
+    // A message from the effect's bank output, as a host relays it.
+    void bankEvent(const std::vector<unsigned char>& message)
+    {
+        std::vector<uint64_t> aligned((message.size() + 7) / 8, 0);
+        std::memcpy(aligned.data(), message.data(), message.size());
+        descriptor->port_event(handle, bankOutputPort(channels), static_cast<uint32_t>(message.size()), eventTransfer,
+                               aligned.data());
+    }
 
     std::string binaryPath, uiUri;
     const LV2UI_Descriptor* descriptor = nullptr;
@@ -132,6 +150,12 @@ private:
     static void writePort(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
     {
         auto* host = static_cast<UiHost*>(controller);
+        if (format == host->eventTransfer) {
+            ASSERT_EQ(port, bankInputPort(host->channels));
+            const auto* bytes = static_cast<const unsigned char*>(buffer);
+            host->bankMessages.emplace_back(bytes, bytes + size);
+            return;
+        }
         ASSERT_EQ(format, 0u);
         ASSERT_EQ(size, sizeof(float));
         float value;
@@ -146,6 +170,9 @@ private:
     std::vector<const LV2_Feature*> features;
     std::vector<PortWrite> writes;
     std::vector<Touch> touches;
+    std::vector<std::vector<unsigned char>> bankMessages;
+    LV2_URID eventTransfer = 0;
+    int channels = 2;
 };
 
 std::map<uint32_t, float> lastValues(const std::vector<PortWrite>& writes)
