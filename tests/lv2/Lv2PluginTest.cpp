@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 using namespace lv2test;
@@ -262,4 +264,73 @@ TEST(Lv2State, ForeignOrDamagedBanksAreRefusedAndTheBankStays)
     EXPECT_EQ(instance.restoreBank(shortBank, LV2_ATOM__Chunk), LV2_STATE_ERR_UNKNOWN);
     EXPECT_EQ(instance.restoreBank(editedBank(bank), LV2_ATOM__String), LV2_STATE_ERR_BAD_TYPE);
     EXPECT_EQ(instance.savedBank(), bank);
+}
+
+// The editor's bank messages on the atom ports: asked for, the effect answers with its bank; a
+// bank from the editor replaces the effect's while the control ports keep the current program;
+// after a state restore the new bank goes out unasked; anything malformed changes nothing.
+TEST(Lv2State, TheBankTravelsToAndFromTheEditorOverTheAtomPorts)
+{
+    Lv2World world;
+    for (const PluginCase& plugin : kPlugins) {
+        Lv2Instance instance(world, plugin.uri, kRate);
+        ASSERT_TRUE(instance.valid());
+        instance.activate();
+        std::vector<float> silence(64, 0.0f);
+        float* channels[2] = {silence.data(), silence.data()};
+        instance.run(channels, channels, 64);
+        EXPECT_TRUE(instance.takeBankMessages().empty()) << "a bank nobody asked for";
+
+        instance.sendBankMessage(bankGetMessage(world));
+        instance.run(channels, channels, 64);
+        std::vector<std::vector<unsigned char>> sent = instance.takeBankMessages();
+        ASSERT_EQ(sent.size(), 1u) << plugin.uri;
+        EXPECT_EQ(bankInMessage(world, sent[0]), instance.savedBank());
+
+        // From the editor: renamed programs, moved values, program 14 chosen.
+        const std::vector<unsigned char> before = instance.savedBank();
+        const std::vector<unsigned char> edited = editedBank(before);
+        instance.sendBankMessage(bankSetMessage(world, edited));
+        instance.run(channels, channels, 64);
+        EXPECT_TRUE(instance.takeBankMessages().empty()) << "the editor's own bank came back";
+        std::vector<unsigned char> now = instance.savedBank();
+        EXPECT_EQ(readWord(now.data(), kChunkIndexOffset), 14u);
+        // Every program as the editor sent it, but the current one's five port values.
+        std::vector<unsigned char> expected = edited;
+        unsigned char* current = expected.data() + kChunkRecordsOffset + 14 * sizeof(ProgramRecord) + kProgramNameLength;
+        for (const ControlInput& input : kControlInputs) {
+            const float value = normalisedFromPort(static_cast<int>(&input - kControlInputs), instance.control(input.symbol));
+            std::memcpy(current + 4 * input.parameter, &value, sizeof value);
+        }
+        EXPECT_EQ(now, expected) << plugin.uri;
+
+        // Malformed or foreign messages: nothing changes, nothing is answered.
+        std::vector<unsigned char> foreign = edited;
+        writeWord(foreign.data(), kChunkIdentifierOffset, 0x41424344);
+        std::vector<unsigned char> truncated = bankSetMessage(world, edited);
+        truncated.resize(truncated.size() - 8);
+        reinterpret_cast<LV2_Atom*>(truncated.data())->size -= 8;
+        std::vector<unsigned char> notAnObject = bankGetMessage(world);
+        reinterpret_cast<LV2_Atom*>(notAnObject.data())->type = world.map()->map(world.map()->handle, LV2_ATOM__Chunk);
+        for (const std::vector<unsigned char>& junk : {bankSetMessage(world, foreign), truncated, notAnObject}) {
+            instance.sendBankMessage(junk);
+            instance.run(channels, channels, 64);
+            EXPECT_TRUE(instance.takeBankMessages().empty());
+            EXPECT_EQ(instance.savedBank(), now);
+        }
+
+        // A restored state reaches an open editor at the next run.
+        ASSERT_EQ(instance.restoreBank(before, LV2_ATOM__Chunk), 0);
+        instance.run(channels, channels, 64);
+        sent = instance.takeBankMessages();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(bankInMessage(world, sent[0]), instance.savedBank());
+
+        // A host without atom ports: the effect runs on.
+        instance.disconnectBankPorts();
+        std::vector<float> output(64, std::numeric_limits<float>::quiet_NaN());
+        float* outputs[2] = {output.data(), output.data()};
+        instance.run(channels, outputs, 64);
+        EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](float x) { return std::isfinite(x); }));
+    }
 }

@@ -4,6 +4,7 @@
 #include "Lv2Ports.h"
 #include "Lv2TestHost.h"
 #include "ParameterModel.h"
+#include "StateImages.h"
 #include "VstReference.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,11 @@ TEST(Lv2Stress, RunAllocatesAndLocksNothingAndSurvivesUnusablePortValues)
         float* channels[2] = {buffer[0].data(), buffer[1].data()};
         const float unusable[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                   -std::numeric_limits<float>::infinity(), -1e30f, 1e30f, -0.0f, 0.7f};
+        // The editor's bank messages reach the first run: a request and a bank (program 9).
+        std::vector<unsigned char> bank = instance.savedBank();
+        writeWord(bank.data(), kChunkIndexOffset, 9);
+        instance.sendBankMessage(bankGetMessage(world));
+        instance.sendBankMessage(bankSetMessage(world, bank));
         const long before = allocations.load();
         const long locksBefore = locks.load();
         instance.run(channels, channels, 256);  // the first run resumes the effect
@@ -208,6 +214,7 @@ TEST(Lv2Stress, RunAllocatesAndLocksNothingAndSurvivesUnusablePortValues)
         instance.run(channels, channels, 0);
         EXPECT_EQ(allocations.load(), before) << uri;
         EXPECT_EQ(locks.load(), locksBefore) << uri;
+        EXPECT_EQ(readWord(instance.savedBank().data(), kChunkIndexOffset), 9u) << "the bank was not taken";
         EXPECT_TRUE(clean(buffer));
         const float reduction = instance.control("gain_reduction");
         EXPECT_TRUE(reduction >= 0.0f && reduction <= 1.0f);

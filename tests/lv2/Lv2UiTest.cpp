@@ -4,8 +4,11 @@
 // Google Test first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include "Lv2BankMessages.h"
 #include "Lv2Ports.h"
 #include "Lv2TestHost.h"
+#include "ParameterModel.h"
+#include "StateImages.h"
 #include "X11TestHost.h"
 
 #include "lv2/atom/atom.h"
@@ -183,6 +186,21 @@ std::map<uint32_t, float> lastValues(const std::vector<PortWrite>& writes)
     return values;
 }
 
+bool isBankRequest(lv2test::Lv2World& world, const std::vector<unsigned char>& message)
+{
+    std::vector<uint64_t> aligned((message.size() + 7) / 8, 0);
+    std::memcpy(aligned.data(), message.data(), message.size());
+    const unsigned char* chunk = nullptr;
+    return readBankMessage(reinterpret_cast<const LV2_Atom*>(aligned.data()), static_cast<uint32_t>(message.size()),
+                           mapBankUrids(world.map()), &chunk) == BankMessage::kGet;
+}
+
+std::string programNameIn(const std::vector<unsigned char>& bank, int program)
+{
+    const char* name = reinterpret_cast<const char*>(bank.data() + kChunkRecordsOffset + program * sizeof(ProgramRecord));
+    return std::string(name, strnlen(name, kProgramNameLength));
+}
+
 // A factory preset's port values as lilv reads them from the bundle.
 std::map<uint32_t, float> presetPorts(lv2test::Lv2World& world, const std::string& label)
 {
@@ -254,6 +272,65 @@ TEST_F(Lv2UiTest, EmbedsTheEditorInTheHostWindowAndWritesNothingByItself)
     EXPECT_EQ(attributes.map_state, IsViewable);
     EXPECT_EQ(ui->idle(), 0);
     EXPECT_TRUE(ui->takeWrites().empty()) << "the UI wrote ports nobody asked for";
+    // It asked the effect for its bank, once.
+    const std::vector<std::vector<unsigned char>> messages = ui->takeBankMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(isBankRequest(world, messages[0]));
+}
+
+TEST_F(Lv2UiTest, TheEffectsBankIsThePanelsAndThePanelsChangesReachTheEffect)
+{
+    ui->takeBankMessages();
+    lv2test::Lv2Instance effect(world, kStereoUri, 48000.0);
+    ASSERT_TRUE(effect.valid());
+    effect.activate();
+    std::vector<float> silence(64, 0.0f);
+    float* channels[2] = {silence.data(), silence.data()};
+
+    // The effect's bank, as a host relays it: program 0 renamed, program 2 at 10:1 and Time 3.
+    std::vector<unsigned char> bank = effect.savedBank();
+    unsigned char* first = bank.data() + kChunkRecordsOffset;
+    std::memset(first, 0, kProgramNameLength);
+    std::memcpy(first, "From the effect", 15);
+    unsigned char* third = bank.data() + kChunkRecordsOffset + 2 * sizeof(ProgramRecord) + kProgramNameLength;
+    const float ratio = 1.0f, time = 0.3f;
+    std::memcpy(third + 4 * kRatio, &ratio, sizeof ratio);
+    std::memcpy(third + 4 * kTime, &time, sizeof time);
+    effect.sendBankMessage(lv2test::bankSetMessage(world, bank));
+    effect.run(channels, channels, 64);
+    ui->bankEvent(lv2test::bankSetMessage(world, effect.savedBank()));
+    host->pump(ui->idler(), 100);
+    EXPECT_TRUE(ui->takeWrites().empty()) << "the same program needs no port";
+    EXPECT_TRUE(ui->takeBankMessages().empty()) << "the effect's bank went back to it";
+
+    // Two steps up: program 2 with the effect's values, and the bank with the new choice.
+    drive([](Input& in) {
+        in.click(295, 291);
+        in.wait(600);
+        in.click(295, 291);
+    });
+    const std::map<uint32_t, float> written = lastValues(ui->takeWrites());
+    ASSERT_EQ(written.count(kPortRatio), 1u);
+    EXPECT_EQ(written.at(kPortRatio), 10.0f);
+    ASSERT_EQ(written.count(kPortTime), 1u);
+    EXPECT_EQ(written.at(kPortTime), 3.0f);
+    const std::vector<std::vector<unsigned char>> messages = ui->takeBankMessages();
+    ASSERT_FALSE(messages.empty());
+    const std::vector<unsigned char> sent = lv2test::bankInMessage(world, messages.back());
+    ASSERT_EQ(sent.size(), static_cast<size_t>(kStateChunkSize));
+    EXPECT_EQ(readWord(sent.data(), kChunkIndexOffset), 2u);
+    EXPECT_EQ(programNameIn(sent, 0), "From the effect");
+
+    // The host relays both: the effect holds the program chosen in the editor, by name.
+    effect.control("ratio") = written.at(kPortRatio);
+    effect.control("time") = written.at(kPortTime);
+    for (const auto& message : messages)
+        effect.sendBankMessage(message);
+    effect.run(channels, channels, 64);
+    const std::vector<unsigned char> kept = effect.savedBank();
+    EXPECT_EQ(readWord(kept.data(), kChunkIndexOffset), 2u);
+    EXPECT_EQ(programNameIn(kept, 0), "From the effect");
+    EXPECT_EQ(programNameIn(kept, 2), programNameIn(bank, 2));
 }
 
 TEST_F(Lv2UiTest, PortEventsShowTheSameEditorAsTheVst2PluginWithTheseSettings)
@@ -380,6 +457,13 @@ TEST_F(Lv2UiTest, MalformedPortEventsAndEchoesChangeNothing)
     for (float junk : {NAN, INFINITY, -INFINITY, 1e30f})
         for (int input = 0; input < kNumControlInputs; ++input)
             ui->portEvent(kControlInputs[input].port, junk);
+    // Bank events that are no bank of ours: truncated, foreign, or a float on the atom port.
+    std::vector<unsigned char> bank = lv2test::Lv2Instance(world, kStereoUri, 48000.0).savedBank();
+    std::vector<unsigned char> truncated = lv2test::bankSetMessage(world, bank);
+    ui->bankEvent(std::vector<unsigned char>(truncated.begin(), truncated.end() - 100));
+    writeWord(bank.data(), kChunkIdentifierOffset, 0x41424344);
+    ui->bankEvent(lv2test::bankSetMessage(world, bank));
+    ui->descriptor->port_event(ui->handle, bankOutputPort(2), sizeof value, 0, &value);
     host->pump(ui->idler(), 100);
     EXPECT_TRUE(ui->takeWrites().empty());
 
