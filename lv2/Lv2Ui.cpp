@@ -130,7 +130,7 @@ struct Ui {
 
     float parameter(int input) const { return record->getParameter(record, kControlInputs[input].parameter); }
 
-    // The effect's value of one input went to the host's port if it changed a setting.
+    // The effect's value of one input goes to the host's port when it changed a setting.
     void sendPort(int input)
     {
         const float value = parameter(input);
