@@ -28,7 +28,12 @@ echo "== dist/"
 ls -l dist/*/ "$lv2_bundle"
 
 echo "== LV2 plug-ins in $lv2_bundle"
-LV2_PATH="$PWD/dist/linux-x86_64" lv2ls
+# A folder holding only the bundle: lilv would take every other entry of dist/ for a bundle too.
+lv2_path=$(mktemp -d)
+ln -s "$PWD/$lv2_bundle" "$lv2_path/"
+LV2_PATH="$lv2_path" lv2ls
+LV2_PATH="$lv2_path" lv2info http://quorvel-audio.eu/lv2/graywick | grep -A1 "UIs:"
+rm -rf "$lv2_path"
 
 echo "== what a host sees of dist/linux-x86_64/QuorvelGraywick.so"
 build/linux/bin/vstinfo dist/linux-x86_64/QuorvelGraywick.so
