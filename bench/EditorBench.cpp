@@ -7,11 +7,14 @@
 #include "platform/PlatformHooks.h"
 
 #include "AudioEffect.h"
+#include "CPresetSystemEffect.h"
+#include "StateImages.h"
 #include "CFrame.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -139,6 +142,22 @@ void BM_IdleNothingChanged(benchmark::State& state)
         editor.idle();
 }
 BENCHMARK(BM_IdleNothingChanged)->Unit(benchmark::kMicrosecond);
+
+// What the LV2 editor adds to each idle: its bank as an image, compared with the bank last agreed
+// with the effect.
+void BM_LV2BankCheckPerIdle(benchmark::State& state)
+{
+    AEffect* record = pluginMainEntry(&benchHost);
+    auto* effect = static_cast<CPresetSystemEffect*>(static_cast<AudioEffect*>(record->object));
+    std::vector<unsigned char> image(kStateChunkSize), agreed(kStateChunkSize);
+    effect->writeChunkImage(agreed.data());
+    for (auto _ : state) {
+        effect->writeChunkImage(image.data());
+        benchmark::DoNotOptimize(std::memcmp(image.data(), agreed.data(), image.size()));
+    }
+    record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
+}
+BENCHMARK(BM_LV2BankCheckPerIdle)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
