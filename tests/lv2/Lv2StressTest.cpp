@@ -4,58 +4,21 @@
 #include "Lv2Ports.h"
 #include "Lv2TestHost.h"
 #include "ParameterModel.h"
+#include "RealTimeCounter.h"
 #include "StateImages.h"
 #include "VstReference.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <dlfcn.h>
-#include <pthread.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <random>
 #include <thread>
 
 using namespace lv2test;
 using namespace lv2ports;
-
-namespace {
-std::atomic<long> allocations{0};
-std::atomic<long> locks{0};
-}
-
-// The loaded plug-in resolves the mutex lock to this counting one, as it does operator new.
-extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
-{
-    using Lock = int (*)(pthread_mutex_t*);
-    static const Lock next = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
-    locks.fetch_add(1, std::memory_order_relaxed);
-    return next(mutex);
-}
-
-// The loaded plug-in resolves operator new to this replacement. Neither it nor the delete is
-// inlined: the compiler would otherwise pair malloc with operator delete and warn.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
 
 namespace {
 
@@ -193,6 +156,16 @@ TEST(Lv2Stress, RunAllocatesAndLocksNothingAndSurvivesUnusablePortValues)
     for (const char* uri : {kStereoUri, kMonoUri}) {
         Lv2Instance instance(world, uri, 44100.0);
         ASSERT_TRUE(instance.valid());
+        // The counter sees the plug-in's own allocations: a second instance made by its descriptor.
+        const LV2_Descriptor* descriptor = lilv_instance_get_descriptor(instance.lilvInstance());
+        LV2_Handle second = nullptr;
+        EXPECT_GT(testsupport::countOnThisThread([&] {
+                      second = descriptor->instantiate(descriptor, 44100.0, QG_LV2_BUNDLE "/", world.features());
+                  }).allocations,
+                  0)
+            << "the counter misses the plug-in's allocations";
+        ASSERT_NE(second, nullptr);
+        descriptor->cleanup(second);
         instance.activate();
         std::vector<std::vector<float>> buffer = testSignal(2, 4096, 44100.0);
         float* channels[2] = {buffer[0].data(), buffer[1].data()};
@@ -203,17 +176,17 @@ TEST(Lv2Stress, RunAllocatesAndLocksNothingAndSurvivesUnusablePortValues)
         writeWord(bank.data(), kChunkIndexOffset, 9);
         instance.sendBankMessage(bankGetMessage(world));
         instance.sendBankMessage(bankSetMessage(world, bank));
-        const long before = allocations.load();
-        const long locksBefore = locks.load();
-        instance.run(channels, channels, 256);  // the first run resumes the effect
-        for (int k = 0; k < 40; ++k) {
-            for (const char* symbol : {"process", "ratio", "time", "compression", "output"})
-                instance.control(symbol) = unusable[(k + std::strlen(symbol)) % 7];
-            instance.run(channels, channels, 96);
-        }
-        instance.run(channels, channels, 0);
-        EXPECT_EQ(allocations.load(), before) << uri;
-        EXPECT_EQ(locks.load(), locksBefore) << uri;
+        const testsupport::RealTimeCount count = testsupport::countOnThisThread([&] {
+            instance.run(channels, channels, 256);  // the first run resumes the effect
+            for (int k = 0; k < 40; ++k) {
+                for (const char* symbol : {"process", "ratio", "time", "compression", "output"})
+                    instance.control(symbol) = unusable[(k + std::strlen(symbol)) % 7];
+                instance.run(channels, channels, 96);
+            }
+            instance.run(channels, channels, 0);
+        });
+        EXPECT_EQ(count.allocations, 0) << uri;
+        EXPECT_EQ(count.locks, 0) << uri;
         EXPECT_EQ(readWord(instance.savedBank().data(), kChunkIndexOffset), 9u) << "the bank was not taken";
         EXPECT_TRUE(clean(buffer));
         const float reduction = instance.control("gain_reduction");
