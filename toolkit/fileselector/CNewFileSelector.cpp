@@ -38,18 +38,23 @@ void CNewFileSelector::setTestAnswer(TestAnswer answer)
 bool CNewFileSelector::runModal()
 {
     selected.clear();
+    if (!takeTestAnswer())
+        runNativeFileDialog(*this, selected);
+    return !selected.empty();
+}
+
+bool CNewFileSelector::takeTestAnswer()
+{
     TestAnswer answer;
     {
         std::lock_guard<std::mutex> lock(testAnswerMutex);
         answer = testAnswer();
     }
-    if (answer) {
-        if (std::optional<std::string> path = answer(*this))
-            selected.push_back(*path);
-    } else {
-        runNativeFileDialog(*this, selected);
-    }
-    return !selected.empty();
+    if (!answer)
+        return false;
+    if (std::optional<std::string> path = answer(*this))
+        selected.push_back(*path);
+    return true;
 }
 
 CNewFileSelector::CNewFileSelector(CFrame* parent, Style style) : parent(parent), style(style) {}
@@ -61,14 +66,7 @@ bool CNewFileSelector::run(std::function<void(bool chosen)> done)
     if (running)
         return false; // one dialog at a time
     selected.clear();
-    TestAnswer answer;
-    {
-        std::lock_guard<std::mutex> lock(testAnswerMutex);
-        answer = testAnswer();
-    }
-    if (answer) {
-        if (std::optional<std::string> path = answer(*this))
-            selected.push_back(*path);
+    if (takeTestAnswer()) {
         done(!selected.empty());
         return true;
     }

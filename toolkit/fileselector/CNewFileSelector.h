@@ -66,6 +66,8 @@ public:
 private:
     CNewFileSelector(CFrame* parent, Style style);
     ~CNewFileSelector() override;
+    // With a test answer set: takes it as the selection and says true.
+    bool takeTestAnswer();
 
     CFrame* parent;
     Style style;
