@@ -1,5 +1,6 @@
 // The editor of the built DLL as a Windows host uses it: opened through the dispatcher in a
 // real parent window, driven by real window messages, under Wine on a virtual display.
+#include "EditCalls.h"
 #include "HostWindow.h"
 #include "PluginUnderTest.h"
 
@@ -21,29 +22,11 @@ using namespace qgtest;
 
 namespace {
 
+using testsupport::automated;
+using testsupport::editCalls;
+
 constexpr int kWidth = 400;
 constexpr int kHeight = 309;
-
-// The host calls that show the editor at work.
-std::vector<vsthost::HostCall> editCalls(vsthost::HostedPlugin& plugin)
-{
-    std::vector<vsthost::HostCall> kept;
-    for (const vsthost::HostCall& call : plugin.host().calls())
-        if (call.opcode == audioMasterAutomate || call.opcode == audioMasterBeginEdit ||
-            call.opcode == audioMasterEndEdit || call.opcode == audioMasterUpdateDisplay)
-            kept.push_back(call);
-    plugin.host().clearCalls();
-    return kept;
-}
-
-std::vector<float> automated(vsthost::HostedPlugin& plugin, VstInt32 index)
-{
-    std::vector<float> values;
-    for (const vsthost::HostCall& call : editCalls(plugin))
-        if (call.opcode == audioMasterAutomate && call.index == index)
-            values.push_back(call.opt);
-    return values;
-}
 
 // Waits on another thread for a dialog with this title and cancels it; true when one came.
 class DialogCanceller {

@@ -4,6 +4,7 @@
 // Google Test first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include "EditCalls.h"
 #include "X11TestHost.h"
 
 #include <X11/Xutil.h>
@@ -24,28 +25,11 @@ using x11test::X11TestHost;
 
 namespace {
 
+using testsupport::automated;
+using testsupport::editCalls;
+
 constexpr int kWidth = 400;
 constexpr int kHeight = 309;
-
-std::vector<vsthost::HostCall> editCalls(vsthost::HostedPlugin& plugin)
-{
-    std::vector<vsthost::HostCall> kept;
-    for (const vsthost::HostCall& call : plugin.host().calls())
-        if (call.opcode == audioMasterAutomate || call.opcode == audioMasterBeginEdit ||
-            call.opcode == audioMasterEndEdit)
-            kept.push_back(call);
-    plugin.host().clearCalls();
-    return kept;
-}
-
-std::vector<float> automated(vsthost::HostedPlugin& plugin, VstInt32 index)
-{
-    std::vector<float> values;
-    for (const vsthost::HostCall& call : editCalls(plugin))
-        if (call.opcode == audioMasterAutomate && call.index == index)
-            values.push_back(call.opt);
-    return values;
-}
 
 std::string programNameAt(vsthost::HostedPlugin& plugin, int index)
 {
