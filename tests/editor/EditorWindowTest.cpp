@@ -471,6 +471,57 @@ TEST_F(EditorWindowTest, HostChunkChangesKnobsButNamesOnlyAtTheNextOpen)
     EXPECT_EQ(host.controlAs<COptionMenu>(1012)->getEntry(0)->getTitle(), "Loaded from host");
 }
 
+// The control areas of the window, for saying where two pictures of it differ.
+struct ControlArea {
+    const char* name;
+    CRect rect;
+};
+const ControlArea kControlAreas[] = {
+    {"meter", {150, 66, 250, 109}},        {"process switch", {262, 46, 368, 124}},
+    {"time knob", {28, 143, 142, 257}},    {"compression knob", {143, 143, 257, 257}},
+    {"output knob", {258, 143, 372, 257}}, {"ratio knob", {50, 50, 120, 120}},
+    {"title", {96, 22, 304, 46}},          {"panel", {0, 276, 400, 309}},
+    {"whole window", {0, 0, 400, 309}},
+};
+
+// The areas where the window's picture differs from the same window repainted whole.
+std::string areasUnlikeAWholeRepaint(EditorHost& host)
+{
+    PixelImage partly, whole;
+    host.frame()->getPlatformFrame()->copyPixels(partly);
+    host.frame()->setDirty();
+    host.idle();
+    host.frame()->getPlatformFrame()->copyPixels(whole);
+    std::string differing;
+    for (const ControlArea& area : kControlAreas) {
+        bool same = partly.width == whole.width && partly.height == whole.height;
+        for (int y = static_cast<int>(area.rect.top); same && y < area.rect.bottom; ++y)
+            for (int x = static_cast<int>(area.rect.left); same && x < area.rect.right; ++x)
+                same = partly.at(x, y) == whole.at(x, y);
+        if (!same)
+            differing += std::string(differing.empty() ? "" : ", ") + area.name;
+    }
+    return differing;
+}
+
+TEST_F(EditorWindowTest, PartialRepaintsShowWhatAWholeRepaintShows)
+{
+    host.idle();
+    host.processLoud(4410);
+    host.frame()->platformOnTimer();  // the window's timer alone moves the needle
+    host.frame()->platformOnTimer();
+    EXPECT_EQ(areasUnlikeAWholeRepaint(host), "") << "after a needle move";
+
+    host.setParameter(kTime, 0.8f);
+    host.idle();
+    EXPECT_EQ(areasUnlikeAWholeRepaint(host), "") << "after a host parameter";
+
+    host.click(293, 290);  // the stepper: next program, then its hover picture
+    host.move(294, 290);
+    host.idle();
+    EXPECT_EQ(areasUnlikeAWholeRepaint(host), "") << "after the stepper";
+}
+
 TEST_F(EditorWindowTest, ValuesFromOtherThreadsShowAtTheNextIdle)
 {
     host.idle();

@@ -27,6 +27,7 @@ using testsupport::editCalls;
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 309;
+constexpr VstInt32 kTimeIndex = 4;
 
 // Waits on another thread for a dialog with this title and cancels it; true when one came.
 class DialogCanceller {
@@ -381,6 +382,78 @@ double meanDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t
                 sum += std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff));
         }
     return sum / (3.0 * (area.right - area.left) * (area.bottom - area.top));
+}
+
+// Where the window's pixels differ from the same window repainted whole: the names of the
+// control areas that differ, empty when the partly repainted window is right.
+std::string areasUnlikeAWholeRepaint(HWND window)
+{
+    const std::vector<uint32_t> shown = capture(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const std::vector<uint32_t> whole = capture(window);
+    struct Area {
+        const char* name;
+        RECT rect;
+    };
+    const Area areas[] = {
+        {"meter", {150, 66, 250, 109}},        {"process switch", {262, 46, 368, 124}},
+        {"time knob", {28, 143, 142, 257}},    {"compression knob", {143, 143, 257, 257}},
+        {"output knob", {258, 143, 372, 257}}, {"ratio knob", {50, 50, 120, 120}},
+        {"title", {96, 22, 304, 46}},          {"panel", {0, 276, kWidth, kHeight}},
+        {"whole window", {0, 0, kWidth, kHeight}},
+    };
+    std::string differing;
+    for (const Area& area : areas)
+        if (meanDifference(shown, whole, area.rect) != 0.0)
+            differing += std::string(differing.empty() ? "" : ", ") + area.name;
+    return differing;
+}
+
+TEST_F(EditorDllTest, PartialRepaintsShowWhatAWholeRepaintShows)
+{
+    plugin->start(44100.0f, 4410);
+    std::vector<float> left(4410), right(4410), outLeft(4410), outRight(4410);
+    float* inputs[] = {left.data(), right.data()};
+    float* outputs[] = {outLeft.data(), outRight.data()};
+    const auto play = [&](float level) {
+        for (size_t i = 0; i < left.size(); ++i)
+            left[i] = right[i] = level * static_cast<float>(std::sin(2.0 * 3.14159265 * 100.0 * static_cast<double>(i) / 44100.0));
+        for (int block = 0; block < 5; ++block)
+            plugin->process(inputs, outputs, 4410);
+    };
+    pumpFor(100);
+
+    // The needle moved by the window's timer alone: only the meter is repainted.
+    play(0.9f);
+    const std::vector<uint32_t> before = capture(window);
+    pumpFor(200);
+    EXPECT_GT(meanDifference(before, capture(window), RECT{150, 66, 250, 109}), 0.0) << "the needle moved";
+    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after a needle move";
+
+    // A parameter from the host, and one from a knob.
+    plugin->setParameter(kTimeIndex, 0.8f);
+    pumpFor(100);
+    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after a host parameter";
+    wheel(200, 200, 1);
+    pumpFor(100);
+    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after a wheel step";
+
+    // A program change through the stepper; the pointer then rests over it (hover picture).
+    click(293, 290);
+    send(WM_MOUSEMOVE, 0, 294, 290);
+    pumpFor(100);
+    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after the stepper";
+
+    // Part of the window covered by another window of the host, then uncovered.
+    HWND cover = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 120, 40, 120, 60, host->handle(), nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(cover, nullptr);
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    pumpFor(50);
+    DestroyWindow(cover);
+    play(0.1f);  // the needle falls back while the uncovered part is painted
+    pumpFor(200);
+    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after covering and uncovering";
 }
 
 TEST_F(EditorDllTest, WindowPixelsMatchTheHeadlessPicturePerControl)
