@@ -135,7 +135,7 @@ bool CPresetSystemEditor::open(void* ptr)
     none->forget();
 
     // Drives the editor's idle (and so the meter) whether or not the host sends idle calls.
-    frame->startTimer(kIdleMilliseconds, [this] { idle(); });
+    frame->startTimer(kIdleMilliseconds, [this] { idleFromWindowTimer(); });
     return true;
 }
 

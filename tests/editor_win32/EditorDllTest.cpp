@@ -342,6 +342,68 @@ TEST_F(EditorDllTest, NeedleFollowsTheMeterAtTheWindowTimer)
     EXPECT_GT(changed, 20) << "the needle moved";
 }
 
+// A host whose GUI thread answers audioMasterIdle by posting itself a message, calls
+// effEditIdle on that message, and idles the editor every 30 ms from a timer of its own (as a
+// Windows VST server of a Linux host does). Runs its message loop for the time, with a real
+// left click (system input, which a message queue hands out after posted messages) at the
+// middle of it; answers how many editor idles it made.
+int runPostingHost(vsthost::HostedPlugin& plugin, HWND editor, POINT click, DWORD milliseconds)
+{
+    constexpr UINT kIdleMessage = WM_APP + 1;
+    const DWORD thread = GetCurrentThreadId();
+    plugin.host().settings().onCall = [thread](const vsthost::HostCall& call) {
+        if (call.opcode == audioMasterIdle)
+            PostThreadMessageW(thread, kIdleMessage, 0, 0);
+    };
+    ClientToScreen(editor, &click);
+    const UINT_PTR hostTimer = SetTimer(nullptr, 0, 30, nullptr);
+    int editorIdles = 0;
+    bool clicked = false;
+    const ULONGLONG start = GetTickCount64();
+    for (ULONGLONG now = start; now - start < milliseconds; now = GetTickCount64()) {
+        if (!clicked && now - start >= milliseconds / 2) {
+            INPUT input[3] = {};
+            for (INPUT& i : input) {
+                i.type = INPUT_MOUSE;
+                i.mi.dx = MulDiv(click.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+                i.mi.dy = MulDiv(click.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+            }
+            input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+            input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+            input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+            SendInput(3, input, sizeof(INPUT));
+            clicked = true;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) && GetTickCount64() - start < milliseconds) {
+            if (message.hwnd == nullptr
+                && (message.message == kIdleMessage || (message.message == WM_TIMER && message.wParam == hostTimer))) {
+                ++editorIdles;
+                plugin.dispatch(effEditIdle);
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    KillTimer(nullptr, hostTimer);
+    plugin.host().settings().onCall = nullptr;
+    return editorIdles;
+}
+
+TEST_F(EditorDllTest, AHostThatPostsItsIdleGetsNoIdleLoopAndItsClicksThrough)
+{
+    plugin->setParameter(0, 0.0f);
+    pumpFor(50);
+    const int editorIdles = runPostingHost(*plugin, window, POINT{280, 80}, 2000);
+    std::printf("editor idles in 2 s: %d\n", editorIdles);
+    // The host's timer gives about 67; each tick of the editor's own timer may add one more.
+    EXPECT_GE(editorIdles, 30);
+    EXPECT_LE(editorIdles, 200);
+    EXPECT_EQ(plugin->getParameter(0), 1.0f) << "the click on the Process switch's left third";
+}
+
 // The committed picture that qg-snapshot makes of the same state on Linux.
 std::vector<uint32_t> reference()
 {

@@ -379,6 +379,56 @@ TEST_F(EditorX11Test, PartialRepaintsShowWhatAWholeRepaintShows)
     EXPECT_EQ(areasUnlikeAWholeRepaint(*host, *plugin), "") << "after covering and uncovering";
 }
 
+TEST_F(EditorX11Test, AHostThatPostsItsIdleGetsNoIdleLoopAndItsClicksThrough)
+{
+    // The host's GUI loop: audioMasterIdle posts it a message, on which it calls effEditIdle,
+    // and its own timer idles the editor every 30 ms; a user clicks the Process switch meanwhile.
+    int posted = 0;
+    plugin->host().settings().onCall = [&posted](const vsthost::HostCall& call) {
+        posted += call.opcode == audioMasterIdle;
+    };
+    plugin->setParameter(0, 0.0f);
+    Window child = 0;
+    int originX = 0, originY = 0;
+    XTranslateCoordinates(host->display(), host->editorWindow(), DefaultRootWindow(host->display()), 0, 0, &originX,
+                          &originY, &child);
+    std::thread user([&] {
+        if (Display* input = XOpenDisplay(nullptr)) {
+            Input in(input, originX, originY);
+            in.wait(1000);
+            in.click(280, 80);
+            XCloseDisplay(input);
+        }
+    });
+    using Clock = std::chrono::steady_clock;
+    int editorIdles = 0;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point nextTick = start;
+    for (Clock::time_point now = start; now - start < std::chrono::seconds(2); now = Clock::now()) {
+        // Posted messages come before timer ticks.
+        if (posted > 0) {
+            --posted;
+        } else if (now >= nextTick) {
+            nextTick += std::chrono::milliseconds(30);
+        } else {
+            while (XPending(host->display()) > 0) {
+                XEvent event;
+                XNextEvent(host->display(), &event);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        ++editorIdles;
+        plugin->dispatch(effEditIdle);
+    }
+    user.join();
+    plugin->host().settings().onCall = nullptr;
+    std::printf("editor idles in 2 s: %d\n", editorIdles);
+    EXPECT_GE(editorIdles, 30);
+    EXPECT_LE(editorIdles, 200);
+    EXPECT_EQ(plugin->getParameter(0), 1.0f) << "the click on the Process switch's left third";
+}
+
 TEST_F(EditorX11Test, AParentDestroyedBeforeCloseEndsNothing)
 {
     // Open again without a close: one window.
