@@ -429,6 +429,44 @@ TEST_F(EditorX11Test, AHostThatPostsItsIdleGetsNoIdleLoopAndItsClicksThrough)
     EXPECT_EQ(plugin->getParameter(0), 1.0f) << "the click on the Process switch's left third";
 }
 
+TEST_F(EditorX11Test, ClosingTheEditorWhileANameIsTypedKeepsTheName)
+{
+    drive([](Input& in) {
+        in.click(195, 292);
+        in.wait(100);
+        in.type("Kept on close");
+    });
+    plugin->dispatch(effEditClose);
+    EXPECT_EQ(plugin->programName(), "Kept on close");
+    EXPECT_EQ(programNameAt(*plugin, 0), "Kept on close");
+}
+
+TEST_F(EditorX11Test, AHostThatClosesTheEditorInAutomationMidDragEndsNothing)
+{
+    bool closed = false;
+    vsthost::HostedPlugin& hosted = *plugin;
+    plugin->host().settings().onCall = [&closed, &hosted](const vsthost::HostCall& call) {
+        if (call.opcode == audioMasterAutomate && !closed) {
+            closed = true;
+            hosted.dispatch(effEditClose);
+        }
+    };
+    drive([](Input& in) {
+        in.move(85, 200);  // the Time knob
+        in.press(1);
+        for (int step = 1; step <= 10; ++step)
+            in.move(85, 200 - 2 * step);
+        in.release(1);
+    });
+    plugin->host().settings().onCall = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(host->editorWindow(), 0u);
+    open();
+    plugin->setParameter(0, 0.0f);
+    drive([](Input& in) { in.click(270, 80); });
+    EXPECT_EQ(plugin->getParameter(0), 1.0f) << "the next window works";
+}
+
 TEST_F(EditorX11Test, AParentDestroyedBeforeCloseEndsNothing)
 {
     // Open again without a close: one window.
