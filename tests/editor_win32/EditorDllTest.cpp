@@ -404,6 +404,45 @@ TEST_F(EditorDllTest, AHostThatPostsItsIdleGetsNoIdleLoopAndItsClicksThrough)
     EXPECT_EQ(plugin->getParameter(0), 1.0f) << "the click on the Process switch's left third";
 }
 
+TEST_F(EditorDllTest, ClosingTheEditorWhileANameIsTypedKeepsTheName)
+{
+    click(195, 292);
+    HWND field = GetFocus();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(GetParent(field), window);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    for (wchar_t c : std::wstring(L"Kept on close"))
+        SendMessageW(field, WM_CHAR, c, 1);
+    plugin->dispatch(effEditClose);
+    EXPECT_EQ(plugin->programName(), "Kept on close");
+    char indexed[64] = {};
+    plugin->dispatch(effGetProgramNameIndexed, 0, 0, indexed);
+    EXPECT_STREQ(indexed, "Kept on close");
+}
+
+TEST_F(EditorDllTest, AHostThatClosesTheEditorInAutomationMidDragEndsNothing)
+{
+    bool closed = false;
+    vsthost::HostedPlugin& hosted = *plugin;
+    plugin->host().settings().onCall = [&closed, &hosted](const vsthost::HostCall& call) {
+        if (call.opcode == audioMasterAutomate && !closed) {
+            closed = true;
+            hosted.dispatch(effEditClose);
+        }
+    };
+    send(WM_LBUTTONDOWN, MK_LBUTTON, 85, 200);  // the Time knob
+    for (int step = 1; step <= 20 && IsWindow(window); ++step)
+        send(WM_MOUSEMOVE, MK_LBUTTON, 85, 200 - step);
+    plugin->host().settings().onCall = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(IsWindow(window));
+    pumpFor(50);
+    open();
+    plugin->setParameter(0, 0.0f);
+    click(270, 80);
+    EXPECT_EQ(plugin->getParameter(0), 1.0f) << "the next window works";
+}
+
 // The committed picture that qg-snapshot makes of the same state on Linux.
 std::vector<uint32_t> reference()
 {
