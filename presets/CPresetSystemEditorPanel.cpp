@@ -141,8 +141,10 @@ bool CPresetSystemEditor::open(void* ptr)
 
 void CPresetSystemEditor::close()
 {
-    // A name being typed is kept, as a click elsewhere keeps it.
-    if (frame && nameField && nameField->isEditing() && frame->getFocusView() == nameField)
+    // A name being typed is kept, as a click elsewhere keeps it; not once the host destroyed
+    // the window, whose native field may be gone with its text.
+    if (frame && frame->getSystemWindow() && nameField && nameField->isEditing()
+        && frame->getFocusView() == nameField)
         frame->setFocusView(nullptr);
     bankPending.store(false);
     cancelChooser();
