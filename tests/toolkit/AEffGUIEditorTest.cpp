@@ -43,7 +43,6 @@ public:
         knob = new CKnob(CRect(0, 0, 50, 50), nullptr, 2, nullptr, nullptr);
         frame->addView(knob);
         frame->addView(new CKickButton(CRect(100, 0, 120, 20), nullptr, 1013, 20.0, nullptr));
-        frame->startTimer(30, [this] { idleFromWindowTimer(); });
         return true;
     }
     void close() override
@@ -51,6 +50,8 @@ public:
         knob = nullptr;
         AEffGUIEditor::close();
     }
+    // What a tick of the window's timer runs.
+    void windowTimerTick() { idleFromWindowTimer(); }
     CKnob* knob = nullptr;
 };
 
@@ -89,7 +90,7 @@ TEST(AEffGUIEditorTest, GesturesReachTheHostOnlyForParameterTags)
     hostIdles = 0;
     e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
     EXPECT_EQ(hostIdles, 0);
-    frame.platformOnTimer();
+    editor->windowTimerTick();
     EXPECT_EQ(hostIdles, 1);
     EXPECT_EQ(e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f), 0);
     EXPECT_EQ(editor->getFrame(), nullptr);
