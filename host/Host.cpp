@@ -54,6 +54,8 @@ VstIntPtr Host::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntP
         std::lock_guard<std::mutex> lock(callsMutex);
         recorded.push_back({opcode, index, value, effect == nullptr, ptr == nullptr, opt});
     }
+    if (hostSettings.onCall)
+        hostSettings.onCall({opcode, index, value, effect == nullptr, ptr == nullptr, opt});
     switch (opcode) {
     case audioMasterVersion:
         return hostSettings.versionAnswer;

@@ -26,6 +26,9 @@ struct HostSettings {
     std::function<VstIntPtr(VstInt32 index, VstIntPtr isOutput)> pinAnswer;
     // Off: callbacks are answered without being recorded, so the audio thread takes no lock here.
     bool recordCalls = true;
+    // Runs on the calling thread after the call is recorded and before it is answered, for a host
+    // that acts on a callback (posts itself a message, closes the editor).
+    std::function<void(const HostCall& call)> onCall;
 };
 
 class Host {

@@ -58,8 +58,12 @@ public:
 
     // Shows the name in the panel's name field and the menu's current entry.
     virtual void setProgramNameDisplay(const char* name);
-    // Every menu title and the name field after a whole bank arrived (window thread only).
+    // Every menu title, the current entry and the name field after a whole bank arrived
+    // (window thread only).
     void showBankInPanel();
+    // The host loaded a chunk (any thread): the panel shows it now on the window's thread,
+    // otherwise at the next idle.
+    void bankLoadedByHost();
     virtual void loadStoredDefaults();
 
     // Images: bank 2381 bytes, preset 77 bytes. reversed asks for every value byte-reversed.
@@ -139,6 +143,7 @@ private:
     void showProgramName(const char* name);
     // A name given on another thread, shown at the next idle.
     void applyPendingName();
+    void applyPendingBank();
 
     qgui::CNewFileSelector* runningChooser = nullptr;
     std::chrono::steady_clock::time_point messageUntil{};
@@ -146,4 +151,5 @@ private:
 
     std::atomic<char> pendingName[kProgramNameLength + 1] = {};
     std::atomic<bool> namePending{false};
+    std::atomic<bool> bankPending{false};
 };

@@ -135,12 +135,18 @@ bool CPresetSystemEditor::open(void* ptr)
     none->forget();
 
     // Drives the editor's idle (and so the meter) whether or not the host sends idle calls.
-    frame->startTimer(kIdleMilliseconds, [this] { idle(); });
+    frame->startTimer(kIdleMilliseconds, [this] { idleFromWindowTimer(); });
     return true;
 }
 
 void CPresetSystemEditor::close()
 {
+    // A name being typed is kept, as a click elsewhere keeps it; not once the host destroyed
+    // the window, whose native field may be gone with its text.
+    if (frame && frame->getSystemWindow() && nameField && nameField->isEditing()
+        && frame->getFocusView() == nameField)
+        frame->setFocusView(nullptr);
+    bankPending.store(false);
     cancelChooser();
     showingMessage = false;
     if (frame)
@@ -176,6 +182,7 @@ void CPresetSystemEditor::idle()
             effect->getProgramName(name);
         showProgramName(name);
     }
+    applyPendingBank();
     applyPendingName();
     AEffGUIEditor::idle();
 }
@@ -231,12 +238,31 @@ void CPresetSystemEditor::showBankInPanel()
     CPresetSystemEffect* fx = presetEffect();
     if (!fx || !isWindowThread())
         return;
-    if (programMenu)
+    // The current entry follows too: a later rename retitles it, and choosing it renames its program.
+    if (programMenu) {
         for (int k = 0; k < kNumPresetPrograms; ++k)
             if (CMenuItem* entry = programMenu->getEntry(k))
                 entry->setTitle(recordName(fx->programRecord(k)));
+        programMenu->setCurrent(fx->currentProgramIndex());
+    }
     if (nameField)
         nameField->setText(recordName(fx->currentProgramRecord()));
+}
+
+void CPresetSystemEditor::bankLoadedByHost()
+{
+    if (!isWindowOpen())
+        return;
+    if (isWindowThread())
+        showBankInPanel();
+    else
+        bankPending.store(true, std::memory_order_release);
+}
+
+void CPresetSystemEditor::applyPendingBank()
+{
+    if (bankPending.exchange(false, std::memory_order_acquire))
+        showBankInPanel();
 }
 
 void CPresetSystemEditor::valueChanged(CControl* control)
@@ -272,6 +298,8 @@ void CPresetSystemEditor::valueChanged(CControl* control)
     case kTagLoadPreset: loadPresetFile(value == 0.5f); break;
     case kTagSavePreset: savePresetFile(); break;
     case kTagProgramMenu: {
+        // A bank the host loaded since the last idle: the titles are its names, not stale ones.
+        applyPendingBank();
         const int index = static_cast<int>(value + 0.5f);
         if (!programMenu || index < 0 || index >= kNumPresetPrograms)
             return;

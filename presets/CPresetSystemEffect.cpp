@@ -104,7 +104,11 @@ VstInt32 CPresetSystemEffect::setChunk(void* data, VstInt32 byteSize, bool /*isP
         return -1;
     // Hosts often hand back the very buffer getChunk gave them.
     std::memmove(chunkBuffer.get(), data, kStateChunkSize);
-    return loadChunkImage(chunkBuffer.get());
+    const VstInt32 result = loadChunkImage(chunkBuffer.get());
+    if (result == 0)
+        if (CPresetSystemEditor* presets = presetEditor())
+            presets->bankLoadedByHost();
+    return result;
 }
 
 VstInt32 CPresetSystemEffect::loadChunkImage(unsigned char* chunk)

@@ -45,14 +45,22 @@ void AEffGUIEditor::close()
 
 void AEffGUIEditor::idle()
 {
-    // A host may answer audioMasterIdle with another editor idle: run once, not recursively.
+    // The window's timer may tick inside it (X11 runs its timers from here): run once, not recursively.
     if (!frame || insideIdle)
         return;
     insideIdle = true;
     frame->idle();
-    if (effect)
-        effect->masterIdle();
     insideIdle = false;
+}
+
+void AEffGUIEditor::idleFromWindowTimer()
+{
+    // A host that answers audioMasterIdle by posting itself an editor idle would loop with us if
+    // we called it from its own idle (where the X11 timer ticks): it is idling us already then.
+    const bool hostIsIdlingUs = insideIdle;
+    idle();
+    if (!hostIsIdlingUs && effect)
+        effect->masterIdle();
 }
 
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode)

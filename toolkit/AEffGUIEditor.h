@@ -20,7 +20,7 @@ public:
     bool open(void* ptr) override;
     // Closes the frame (which releases every view) and forgets the parent window.
     void close() override;
-    // Repaints what changed since the last idle and gives the host idle time.
+    // Repaints what changed since the last idle (the host's effEditIdle, or the window's timer).
     void idle() override;
     bool onKeyDown(VstKeyCode& keyCode) override;
     bool onKeyUp(VstKeyCode& keyCode) override;
@@ -40,6 +40,9 @@ protected:
     // the host's threads) must not touch them: they leave requests that the next idle applies.
     bool isWindowOpen() const { return windowOpen.load(); }
     bool isWindowThread() const { return windowThread.load() == std::this_thread::get_id(); }
+    // A tick of the window's own timer: the editor's idle, then idle time for the host, but
+    // never from inside the host's own editor idle.
+    void idleFromWindowTimer();
 
     ERect rect{};
     CFrame* frame = nullptr;

@@ -193,6 +193,7 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons
             return kMouseEventNotHandled;
         CView* view = modalView;
         CPoint local = where;
+        const SharedPointer<CView> holdView(view);
         const CMouseEventResult result = view->onMouseDown(local, buttons);
         if (result == kMouseEventHandled && isChild(view))
             mouseDownView = view;
@@ -223,6 +224,7 @@ CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& button
     updateMouseOver(where, buttons);
     if (mouseOverView) {
         CPoint local = where;
+        const SharedPointer<CView> holdView(mouseOverView);
         return mouseOverView->onMouseMoved(local, buttons);
     }
     return kMouseEventNotHandled;
@@ -241,19 +243,19 @@ CMouseEventResult CFrame::onMouseExited(CPoint& where, const CButtonState& butto
 
 bool CFrame::onWheel(const CPoint& where, const float& distance, const CButtonState& buttons)
 {
-    if (modalView) {
-        if (modalView->isVisible() && modalView->getMouseableArea().pointInside(where))
-            return modalView->onWheel(where, distance, buttons);
+    // The wheel turns what is under the pointer (the modal view alone while there is one),
+    // whatever has the keyboard focus.
+    CView* view = modalView ? modalView : getViewAt(where, true);
+    if (!view || (view == modalView && (!view->isVisible() || !view->getMouseableArea().pointInside(where))))
         return false;
-    }
-    // The wheel turns what is under the pointer, whatever has the keyboard focus.
-    CView* view = getViewAt(where, true);
-    return view && view->onWheel(where, distance, buttons);
+    const SharedPointer<CView> holdView(view);
+    return view->onWheel(where, distance, buttons);
 }
 
 int32_t CFrame::onKeyDown(VstKeyCode& keyCode)
 {
     if (focusView) {
+        const SharedPointer<CView> holdView(focusView);
         const int32_t result = focusView->onKeyDown(keyCode);
         if (result != -1)
             return result;
@@ -266,6 +268,7 @@ int32_t CFrame::onKeyDown(VstKeyCode& keyCode)
 int32_t CFrame::onKeyUp(VstKeyCode& keyCode)
 {
     if (focusView) {
+        const SharedPointer<CView> holdView(focusView);
         const int32_t result = focusView->onKeyUp(keyCode);
         if (result != -1)
             return result;
@@ -289,6 +292,9 @@ void CFrame::platformDrawRect(CDrawContext& context, const CRect& area)
 
 CMouseEventResult CFrame::platformOnMouseDown(const CPoint& where, const CButtonState& buttons)
 {
+    // Every event below may close the frame (a host that closes the editor from inside a
+    // callback of ours): the frame stays alive to the end of the call.
+    const SharedPointer<CFrame> hold(this);
     CPoint p = where;
     const CMouseEventResult result = onMouseDown(p, buttons);
     if (platformFrame && mouseDownView)
@@ -298,6 +304,7 @@ CMouseEventResult CFrame::platformOnMouseDown(const CPoint& where, const CButton
 
 CMouseEventResult CFrame::platformOnMouseUp(const CPoint& where, const CButtonState& buttons)
 {
+    const SharedPointer<CFrame> hold(this);
     CPoint p = where;
     const CMouseEventResult result = onMouseUp(p, buttons);
     if (platformFrame)
@@ -307,36 +314,42 @@ CMouseEventResult CFrame::platformOnMouseUp(const CPoint& where, const CButtonSt
 
 CMouseEventResult CFrame::platformOnMouseMoved(const CPoint& where, const CButtonState& buttons)
 {
+    const SharedPointer<CFrame> hold(this);
     CPoint p = where;
     return onMouseMoved(p, buttons);
 }
 
 CMouseEventResult CFrame::platformOnMouseExited(const CPoint& where, const CButtonState& buttons)
 {
+    const SharedPointer<CFrame> hold(this);
     CPoint p = where;
     return onMouseExited(p, buttons);
 }
 
 bool CFrame::platformOnMouseWheel(const CPoint& where, float distance, const CButtonState& buttons)
 {
+    const SharedPointer<CFrame> hold(this);
     lastMousePosition = where;
     return onWheel(where, distance, buttons);
 }
 
 bool CFrame::platformOnKeyDown(VstKeyCode& key)
 {
+    const SharedPointer<CFrame> hold(this);
     return onKeyDown(key) == 1;
 }
 
 bool CFrame::platformOnKeyUp(VstKeyCode& key)
 {
+    const SharedPointer<CFrame> hold(this);
     return onKeyUp(key) == 1;
 }
 
 void CFrame::platformOnTimer()
 {
     if (timerCallback) {
-        // The callback may stop the timer (and so drop itself) while it runs.
+        // The callback may stop the timer (and so drop itself) or close the frame while it runs.
+        const SharedPointer<CFrame> hold(this);
         auto callback = timerCallback;
         callback();
     }

@@ -143,6 +143,8 @@ CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState&
         if (!view->isVisible() || !view->getMouseEnabled() || !view->hitTest(where, buttons))
             continue;
         CPoint local = where;
+        // A host may close the window from inside the view's callbacks: the view outlives the call.
+        const SharedPointer<CView> hold(view);
         const CMouseEventResult result = view->onMouseDown(local, buttons);
         if (result == kMouseEventNotHandled || result == kMouseEventNotImplemented)
             continue;
@@ -160,6 +162,7 @@ CMouseEventResult CViewContainer::onMouseUp(CPoint& where, const CButtonState& b
     if (!view)
         return kMouseEventNotHandled;
     CPoint local = where;
+    const SharedPointer<CView> hold(view);
     return view->onMouseUp(local, buttons);
 }
 
@@ -168,8 +171,11 @@ CMouseEventResult CViewContainer::onMouseMoved(CPoint& where, const CButtonState
     if (!mouseDownView)
         return kMouseEventNotHandled;
     CPoint local = where;
+    // A drag's automation may make the host close the window: the view outlives the call.
+    const SharedPointer<CView> hold(mouseDownView);
     const CMouseEventResult result = mouseDownView->onMouseMoved(local, buttons);
-    if (result == kMouseMoveEventHandledButDontNeedMoreEvents || result == kMouseEventNotHandled)
+    if ((result == kMouseMoveEventHandledButDontNeedMoreEvents || result == kMouseEventNotHandled)
+        && mouseDownView == hold.get())
         mouseDownView = nullptr;
     return result;
 }
@@ -178,8 +184,10 @@ bool CViewContainer::onWheel(const CPoint& where, const float& distance, const C
 {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         CView* view = *it;
-        if (view->isVisible() && view->getMouseEnabled() && view->getMouseableArea().pointInside(where))
+        if (view->isVisible() && view->getMouseEnabled() && view->getMouseableArea().pointInside(where)) {
+            const SharedPointer<CView> hold(view);
             return view->onWheel(where, distance, buttons);
+        }
     }
     return false;
 }

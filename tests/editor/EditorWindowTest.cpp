@@ -24,7 +24,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <thread>
 
 using namespace qgui;
 using namespace editortest;
@@ -51,6 +53,30 @@ protected:
             host.move(x, y + (dy < 0 ? -step : step), kLButton);
         host.release(x, y + dy);
     }
+    // A choice in the program menu, as the user makes it.
+    void chooseMenuEntry(int index)
+    {
+        auto previous = platform::setPopupMenuHook([index](const PopupMenuRequest&) { return index; });
+        host.click(262, 292);
+        platform::setPopupMenuHook(std::move(previous));
+    }
+    // A click into the name field, the text typed there, and a click elsewhere.
+    void typeName(const std::string& typed)
+    {
+        auto previous =
+            platform::setTextEditHook([typed](const TextEditRequest&) { return std::optional<std::string>(typed); });
+        host.click(195, 292);
+        platform::setTextEditHook(std::move(previous));
+    }
+    std::string indexedName(int index)
+    {
+        char name[64] = {};
+        host.dispatch(effGetProgramNameIndexed, index, 0, name);
+        return name;
+    }
+    COptionMenu& menu() { return *host.controlAs<COptionMenu>(kTagProgramMenu); }
+    std::string nameShown() { return host.controlAs<CTextEdit>(kTagProgramName)->getText(); }
+
     // The vertical source offset of the first picture the view draws, in images.
     static double imageShown(CView& view, double imageHeight)
     {
@@ -445,30 +471,180 @@ TEST_F(EditorWindowTest, MenuEntrySevenSelectsProgramSeven)
     EXPECT_TRUE(refreshed);
 }
 
-TEST_F(EditorWindowTest, HostChunkChangesKnobsButNamesOnlyAtTheNextOpen)
+// A bank from another instance, as its host saved it: program 0 renamed, program 3 renamed
+// and current, other values.
+std::vector<unsigned char> savedBankOfAnotherInstance()
 {
-    // A bank from another instance: renamed programs, other values.
-    std::vector<unsigned char> chunk;
-    {
-        EditorHost other;
-        other.plugin().selectProgram(0);
-        other.setParameter(kCompression, 0.9f);
-        char renamed[] = "Loaded from host";
-        other.dispatch(effSetProgramName, 0, 0, renamed);
-        void* data = nullptr;
-        const VstIntPtr size = other.dispatch(effGetChunk, 0, 0, &data);
-        chunk.assign(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-    }
-    const std::string shownBefore = host.controlAs<CTextEdit>(1000)->getText();
-    ASSERT_EQ(host.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()), 0);
-    host.idle();
+    EditorHost other;
+    char zero[] = "Loaded zero";
+    other.dispatch(effSetProgramName, 0, 0, zero);
+    other.plugin().selectProgram(3);
+    other.setParameter(kCompression, 0.9f);
+    char three[] = "Loaded three";
+    other.dispatch(effSetProgramName, 0, 0, three);
+    void* data = nullptr;
+    const VstIntPtr size = other.dispatch(effGetChunk, 0, 0, &data);
+    return std::vector<unsigned char>(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+}
+
+TEST_F(EditorWindowTest, HostChunkShowsItsNamesAtTheNextIdleAndThePanelKeepsThem)
+{
+    std::vector<unsigned char> chunk = savedBankOfAnotherInstance();
+    chooseMenuEntry(7);
+    // From the host's own thread: no control is touched there.
+    std::thread hostThread(
+        [&] { EXPECT_EQ(host.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()), 0); });
+    hostThread.join();
+    EXPECT_EQ(nameShown(), "CompressHeavy2");
+    host.frame()->platformOnTimer();
     EXPECT_EQ(host.control(kCompression)->getValue(), 0.9f);
-    EXPECT_EQ(host.controlAs<CTextEdit>(1000)->getText(), shownBefore);
-    EXPECT_EQ(host.controlAs<COptionMenu>(1012)->getEntry(0)->getTitle(), shownBefore);
+    EXPECT_EQ(nameShown(), "Loaded three");
+    EXPECT_EQ(menu().getCurrentIndex(), 3);
+    EXPECT_EQ(menu().getEntry(0)->getTitle(), "Loaded zero");
+    EXPECT_EQ(menu().getEntry(7)->getTitle(), indexedName(7));
+
+    // Choosing an entry, and clicking into the name field and out again, keep the loaded names.
+    chooseMenuEntry(0);
+    EXPECT_EQ(indexedName(0), "Loaded zero");
+    typeName(nameShown());
+    EXPECT_EQ(indexedName(0), "Loaded zero");
+    EXPECT_EQ(indexedName(3), "Loaded three");
+
+    // On the window's thread the panel follows at once; a reopened window shows the same.
+    chunk = savedBankOfAnotherInstance();
+    ASSERT_EQ(host.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()), 0);
+    EXPECT_EQ(nameShown(), "Loaded three");
     host.close();
     ASSERT_TRUE(host.open());
-    EXPECT_EQ(host.controlAs<CTextEdit>(1000)->getText(), "Loaded from host");
-    EXPECT_EQ(host.controlAs<COptionMenu>(1012)->getEntry(0)->getTitle(), "Loaded from host");
+    EXPECT_EQ(nameShown(), "Loaded three");
+    EXPECT_EQ(menu().getCurrentIndex(), 3);
+}
+
+TEST_F(EditorWindowTest, ALoadedBankMakesEntryZeroCurrentSoThatRenamesGoToProgramZero)
+{
+    presettest::TemporaryFolder folder;
+    std::vector<unsigned char> image = presettest::bankImage(host.editor());
+    for (int k = 0; k < kNumPresetPrograms; ++k) {
+        const std::string name = "Bank " + std::to_string(k);
+        unsigned char* field = image.data() + kImageRecordsOffset + k * static_cast<int>(sizeof(ProgramRecord));
+        std::memset(field, 0, kProgramNameLength);
+        std::memcpy(field, name.data(), name.size());
+    }
+    const std::string file = folder.withSeparator() + "named.qxb";
+    presettest::writeFileBytes(file, image);
+
+    chooseMenuEntry(7);
+    CNewFileSelector::setTestAnswer([&](const CNewFileSelector&) { return std::optional<std::string>(file); });
+    host.click(125, 300);  // load bank
+    CNewFileSelector::setTestAnswer(nullptr);
+    EXPECT_EQ(host.plugin().currentProgramIndex(), 0);
+    EXPECT_EQ(menu().getCurrentIndex(), 0);
+    EXPECT_EQ(nameShown(), "Bank 0");
+
+    typeName("Renamed zero");
+    EXPECT_EQ(menu().getEntry(0)->getTitle(), "Renamed zero");
+    EXPECT_EQ(menu().getEntry(7)->getTitle(), "Bank 7");
+    chooseMenuEntry(7);
+    EXPECT_EQ(indexedName(7), "Bank 7");
+    EXPECT_EQ(indexedName(0), "Renamed zero");
+    EXPECT_EQ(nameShown(), "Bank 7");
+}
+
+TEST_F(EditorWindowTest, AHostThatClosesTheEditorInsideACallbackOfAGestureIsSafe)
+{
+    // The host closes the window in the automation of a knob drag, of a switch click, of a
+    // wheel step, and at the begin of a gesture; the event in progress ends on the closed
+    // window, and the next window works.
+    struct Case {
+        const char* what;
+        VstInt32 closingOpcode;
+        std::function<void(CFrame&)> gesture;
+    };
+    const Case cases[] = {
+        {"knob drag", audioMasterAutomate,
+         [](CFrame& f) {
+             f.platformOnMouseDown(CPoint(200, 200), CButtonState(kLButton));
+             f.platformOnMouseMoved(CPoint(200, 190), CButtonState(kLButton));
+         }},
+        {"switch click", audioMasterAutomate,
+         [](CFrame& f) { f.platformOnMouseDown(CPoint(270, 80), CButtonState(kLButton)); }},
+        {"wheel", audioMasterAutomate,
+         [](CFrame& f) { f.platformOnMouseWheel(CPoint(85, 200), 1.0f, CButtonState()); }},
+        {"begin of a drag", audioMasterBeginEdit,
+         [](CFrame& f) { f.platformOnMouseDown(CPoint(85, 85), CButtonState(kLButton)); }},
+    };
+    for (const Case& c : cases) {
+        host.setParameter(kProcess, 0.0f);
+        host.setParameter(kTime, 0.5f);
+        host.setParameter(kCompression, 0.5f);
+        host.idle();
+        bool closed = false;
+        setHostCallAction([&](const HostCall& call) {
+            if (call.opcode == c.closingOpcode && !closed) {
+                closed = true;
+                host.close();
+            }
+        });
+        c.gesture(*host.frame());
+        setHostCallAction(nullptr);
+        EXPECT_TRUE(closed) << c.what;
+        EXPECT_EQ(host.frame(), nullptr) << c.what;
+        host.idle();
+        ASSERT_TRUE(host.open()) << c.what;
+        host.click(270, 80);
+        EXPECT_EQ(host.getParameter(kProcess), 1.0f) << c.what;
+    }
+}
+
+// The control areas of the window, for saying where two pictures of it differ.
+struct ControlArea {
+    const char* name;
+    CRect rect;
+};
+const ControlArea kControlAreas[] = {
+    {"meter", {150, 66, 250, 109}},        {"process switch", {262, 46, 368, 124}},
+    {"time knob", {28, 143, 142, 257}},    {"compression knob", {143, 143, 257, 257}},
+    {"output knob", {258, 143, 372, 257}}, {"ratio knob", {50, 50, 120, 120}},
+    {"title", {96, 22, 304, 46}},          {"panel", {0, 276, 400, 309}},
+    {"whole window", {0, 0, 400, 309}},
+};
+
+// The areas where the window's picture differs from the same window repainted whole.
+std::string areasUnlikeAWholeRepaint(EditorHost& host)
+{
+    PixelImage partly, whole;
+    host.frame()->getPlatformFrame()->copyPixels(partly);
+    host.frame()->setDirty();
+    host.idle();
+    host.frame()->getPlatformFrame()->copyPixels(whole);
+    std::string differing;
+    for (const ControlArea& area : kControlAreas) {
+        bool same = partly.width == whole.width && partly.height == whole.height;
+        for (int y = static_cast<int>(area.rect.top); same && y < area.rect.bottom; ++y)
+            for (int x = static_cast<int>(area.rect.left); same && x < area.rect.right; ++x)
+                same = partly.at(x, y) == whole.at(x, y);
+        if (!same)
+            differing += std::string(differing.empty() ? "" : ", ") + area.name;
+    }
+    return differing;
+}
+
+TEST_F(EditorWindowTest, PartialRepaintsShowWhatAWholeRepaintShows)
+{
+    host.idle();
+    host.processLoud(4410);
+    host.frame()->platformOnTimer();  // the window's timer alone moves the needle
+    host.frame()->platformOnTimer();
+    EXPECT_EQ(areasUnlikeAWholeRepaint(host), "") << "after a needle move";
+
+    host.setParameter(kTime, 0.8f);
+    host.idle();
+    EXPECT_EQ(areasUnlikeAWholeRepaint(host), "") << "after a host parameter";
+
+    host.click(293, 290);  // the stepper: next program, then its hover picture
+    host.move(294, 290);
+    host.idle();
+    EXPECT_EQ(areasUnlikeAWholeRepaint(host), "") << "after the stepper";
 }
 
 TEST_F(EditorWindowTest, ValuesFromOtherThreadsShowAtTheNextIdle)

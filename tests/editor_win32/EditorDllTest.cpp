@@ -27,6 +27,7 @@ using testsupport::editCalls;
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 309;
+constexpr VstInt32 kTimeIndex = 4;
 
 // Waits on another thread for a dialog with this title and cancels it; true when one came.
 class DialogCanceller {
@@ -341,6 +342,107 @@ TEST_F(EditorDllTest, NeedleFollowsTheMeterAtTheWindowTimer)
     EXPECT_GT(changed, 20) << "the needle moved";
 }
 
+// A host whose GUI thread answers audioMasterIdle by posting itself a message, calls
+// effEditIdle on that message, and idles the editor every 30 ms from a timer of its own (as a
+// Windows VST server of a Linux host does). Runs its message loop for the time, with a real
+// left click (system input, which a message queue hands out after posted messages) at the
+// middle of it; answers how many editor idles it made.
+int runPostingHost(vsthost::HostedPlugin& plugin, HWND editor, POINT click, DWORD milliseconds)
+{
+    constexpr UINT kIdleMessage = WM_APP + 1;
+    const DWORD thread = GetCurrentThreadId();
+    plugin.host().settings().onCall = [thread](const vsthost::HostCall& call) {
+        if (call.opcode == audioMasterIdle)
+            PostThreadMessageW(thread, kIdleMessage, 0, 0);
+    };
+    ClientToScreen(editor, &click);
+    const UINT_PTR hostTimer = SetTimer(nullptr, 0, 30, nullptr);
+    int editorIdles = 0;
+    bool clicked = false;
+    const ULONGLONG start = GetTickCount64();
+    for (ULONGLONG now = start; now - start < milliseconds; now = GetTickCount64()) {
+        if (!clicked && now - start >= milliseconds / 2) {
+            INPUT input[3] = {};
+            for (INPUT& i : input) {
+                i.type = INPUT_MOUSE;
+                i.mi.dx = MulDiv(click.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+                i.mi.dy = MulDiv(click.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+            }
+            input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+            input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+            input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+            SendInput(3, input, sizeof(INPUT));
+            clicked = true;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) && GetTickCount64() - start < milliseconds) {
+            if (message.hwnd == nullptr
+                && (message.message == kIdleMessage || (message.message == WM_TIMER && message.wParam == hostTimer))) {
+                ++editorIdles;
+                plugin.dispatch(effEditIdle);
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    KillTimer(nullptr, hostTimer);
+    plugin.host().settings().onCall = nullptr;
+    return editorIdles;
+}
+
+TEST_F(EditorDllTest, AHostThatPostsItsIdleGetsNoIdleLoopAndItsClicksThrough)
+{
+    plugin->setParameter(0, 0.0f);
+    pumpFor(50);
+    const int editorIdles = runPostingHost(*plugin, window, POINT{280, 80}, 2000);
+    std::printf("editor idles in 2 s: %d\n", editorIdles);
+    // The host's timer gives about 67; each tick of the editor's own timer may add one more.
+    EXPECT_GE(editorIdles, 30);
+    EXPECT_LE(editorIdles, 200);
+    EXPECT_EQ(plugin->getParameter(0), 1.0f) << "the click on the Process switch's left third";
+}
+
+TEST_F(EditorDllTest, ClosingTheEditorWhileANameIsTypedKeepsTheName)
+{
+    click(195, 292);
+    HWND field = GetFocus();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(GetParent(field), window);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    for (wchar_t c : std::wstring(L"Kept on close"))
+        SendMessageW(field, WM_CHAR, c, 1);
+    plugin->dispatch(effEditClose);
+    EXPECT_EQ(plugin->programName(), "Kept on close");
+    char indexed[64] = {};
+    plugin->dispatch(effGetProgramNameIndexed, 0, 0, indexed);
+    EXPECT_STREQ(indexed, "Kept on close");
+}
+
+TEST_F(EditorDllTest, AHostThatClosesTheEditorInAutomationMidDragEndsNothing)
+{
+    bool closed = false;
+    vsthost::HostedPlugin& hosted = *plugin;
+    plugin->host().settings().onCall = [&closed, &hosted](const vsthost::HostCall& call) {
+        if (call.opcode == audioMasterAutomate && !closed) {
+            closed = true;
+            hosted.dispatch(effEditClose);
+        }
+    };
+    send(WM_LBUTTONDOWN, MK_LBUTTON, 85, 200);  // the Time knob
+    for (int step = 1; step <= 20 && IsWindow(window); ++step)
+        send(WM_MOUSEMOVE, MK_LBUTTON, 85, 200 - step);
+    plugin->host().settings().onCall = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(IsWindow(window));
+    pumpFor(50);
+    open();
+    plugin->setParameter(0, 0.0f);
+    click(270, 80);
+    EXPECT_EQ(plugin->getParameter(0), 1.0f) << "the next window works";
+}
+
 // The committed picture that qg-snapshot makes of the same state on Linux.
 std::vector<uint32_t> reference()
 {
@@ -381,6 +483,78 @@ double meanDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t
                 sum += std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff));
         }
     return sum / (3.0 * (area.right - area.left) * (area.bottom - area.top));
+}
+
+// Where the window's pixels differ from the same window repainted whole: the names of the
+// control areas that differ, empty when the partly repainted window is right.
+std::string areasUnlikeAWholeRepaint(HWND window)
+{
+    const std::vector<uint32_t> shown = capture(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const std::vector<uint32_t> whole = capture(window);
+    struct Area {
+        const char* name;
+        RECT rect;
+    };
+    const Area areas[] = {
+        {"meter", {150, 66, 250, 109}},        {"process switch", {262, 46, 368, 124}},
+        {"time knob", {28, 143, 142, 257}},    {"compression knob", {143, 143, 257, 257}},
+        {"output knob", {258, 143, 372, 257}}, {"ratio knob", {50, 50, 120, 120}},
+        {"title", {96, 22, 304, 46}},          {"panel", {0, 276, kWidth, kHeight}},
+        {"whole window", {0, 0, kWidth, kHeight}},
+    };
+    std::string differing;
+    for (const Area& area : areas)
+        if (meanDifference(shown, whole, area.rect) != 0.0)
+            differing += std::string(differing.empty() ? "" : ", ") + area.name;
+    return differing;
+}
+
+TEST_F(EditorDllTest, PartialRepaintsShowWhatAWholeRepaintShows)
+{
+    plugin->start(44100.0f, 4410);
+    std::vector<float> left(4410), right(4410), outLeft(4410), outRight(4410);
+    float* inputs[] = {left.data(), right.data()};
+    float* outputs[] = {outLeft.data(), outRight.data()};
+    const auto play = [&](float level) {
+        for (size_t i = 0; i < left.size(); ++i)
+            left[i] = right[i] = level * static_cast<float>(std::sin(2.0 * 3.14159265 * 100.0 * static_cast<double>(i) / 44100.0));
+        for (int block = 0; block < 5; ++block)
+            plugin->process(inputs, outputs, 4410);
+    };
+    pumpFor(100);
+
+    // The needle moved by the window's timer alone: only the meter is repainted.
+    play(0.9f);
+    const std::vector<uint32_t> before = capture(window);
+    pumpFor(200);
+    EXPECT_GT(meanDifference(before, capture(window), RECT{150, 66, 250, 109}), 0.0) << "the needle moved";
+    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after a needle move";
+
+    // A parameter from the host, and one from a knob.
+    plugin->setParameter(kTimeIndex, 0.8f);
+    pumpFor(100);
+    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after a host parameter";
+    wheel(200, 200, 1);
+    pumpFor(100);
+    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after a wheel step";
+
+    // A program change through the stepper; the pointer then rests over it (hover picture).
+    click(293, 290);
+    send(WM_MOUSEMOVE, 0, 294, 290);
+    pumpFor(100);
+    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after the stepper";
+
+    // Part of the window covered by another window of the host, then uncovered.
+    HWND cover = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 120, 40, 120, 60, host->handle(), nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(cover, nullptr);
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    pumpFor(50);
+    DestroyWindow(cover);
+    play(0.1f);  // the needle falls back while the uncovered part is painted
+    pumpFor(200);
+    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after covering and uncovering";
 }
 
 TEST_F(EditorDllTest, WindowPixelsMatchTheHeadlessPicturePerControl)

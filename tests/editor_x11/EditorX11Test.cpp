@@ -307,6 +307,166 @@ TEST_F(EditorX11Test, WindowPixelsMatchTheInMemoryPicture)
     EXPECT_EQ(x11test::differentPixels(shown, expected), 0) << "pixels differ";
 }
 
+// The areas where the editor window differs from the same window repainted whole (every
+// pixel exposed again), by name; empty when what partial repaints left on the screen is right.
+std::string areasUnlikeAWholeRepaint(X11TestHost& host, vsthost::HostedPlugin& plugin)
+{
+    const Window editor = host.editorWindow();
+    const std::vector<uint32_t> partly = host.capture(editor, kWidth, kHeight);
+    XClearArea(host.display(), editor, 0, 0, 0, 0, True);
+    XSync(host.display(), False);
+    host.pump(plugin, 100);
+    const std::vector<uint32_t> whole = host.capture(editor, kWidth, kHeight);
+    struct Area {
+        const char* name;
+        int left, top, right, bottom;
+    };
+    const Area areas[] = {
+        {"meter", 150, 66, 250, 109},        {"process switch", 262, 46, 368, 124},
+        {"time knob", 28, 143, 142, 257},    {"compression knob", 143, 143, 257, 257},
+        {"output knob", 258, 143, 372, 257}, {"ratio knob", 50, 50, 120, 120},
+        {"title", 96, 22, 304, 46},          {"panel", 0, 276, kWidth, kHeight},
+        {"whole window", 0, 0, kWidth, kHeight},
+    };
+    if (partly.size() != whole.size() || whole.empty())
+        return "no picture";
+    std::string differing;
+    for (const Area& area : areas) {
+        bool same = true;
+        for (int y = area.top; same && y < area.bottom; ++y)
+            for (int x = area.left; same && x < area.right; ++x)
+                same = partly[static_cast<size_t>(y) * kWidth + x] == whole[static_cast<size_t>(y) * kWidth + x];
+        if (!same)
+            differing += std::string(differing.empty() ? "" : ", ") + area.name;
+    }
+    return differing;
+}
+
+TEST_F(EditorX11Test, PartialRepaintsShowWhatAWholeRepaintShows)
+{
+    plugin->start(44100.0f, 4410);
+    std::vector<float> left(4410), right(4410), outLeft(4410), outRight(4410);
+    float* inputs[] = {left.data(), right.data()};
+    float* outputs[] = {outLeft.data(), outRight.data()};
+    const auto play = [&](float level) {
+        for (size_t i = 0; i < left.size(); ++i)
+            left[i] = right[i] = level * static_cast<float>(std::sin(2.0 * M_PI * 100.0 * static_cast<double>(i) / 44100.0));
+        for (int block = 0; block < 5; ++block)
+            plugin->process(inputs, outputs, 4410);
+    };
+
+    play(0.9f);
+    host->pump(*plugin, 200);
+    EXPECT_EQ(areasUnlikeAWholeRepaint(*host, *plugin), "") << "after a needle move";
+
+    plugin->setParameter(4, 0.8f);
+    host->pump(*plugin, 100);
+    EXPECT_EQ(areasUnlikeAWholeRepaint(*host, *plugin), "") << "after a host parameter";
+
+    drive([](Input& in) { in.click(293, 290); });
+    EXPECT_EQ(areasUnlikeAWholeRepaint(*host, *plugin), "") << "after the stepper";
+
+    // Another window of the host over part of the editor, then gone.
+    Display* display = host->display();
+    const Window cover = XCreateSimpleWindow(display, host->parent(), 120, 40, 120, 60, 0, 0, 0xffffff);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    host->pump(*plugin, 100);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    play(0.1f);
+    host->pump(*plugin, 200);
+    EXPECT_EQ(areasUnlikeAWholeRepaint(*host, *plugin), "") << "after covering and uncovering";
+}
+
+TEST_F(EditorX11Test, AHostThatPostsItsIdleGetsNoIdleLoopAndItsClicksThrough)
+{
+    // The host's GUI loop: audioMasterIdle posts it a message, on which it calls effEditIdle,
+    // and its own timer idles the editor every 30 ms; a user clicks the Process switch meanwhile.
+    int posted = 0;
+    plugin->host().settings().onCall = [&posted](const vsthost::HostCall& call) {
+        posted += call.opcode == audioMasterIdle;
+    };
+    plugin->setParameter(0, 0.0f);
+    Window child = 0;
+    int originX = 0, originY = 0;
+    XTranslateCoordinates(host->display(), host->editorWindow(), DefaultRootWindow(host->display()), 0, 0, &originX,
+                          &originY, &child);
+    std::thread user([&] {
+        if (Display* input = XOpenDisplay(nullptr)) {
+            Input in(input, originX, originY);
+            in.wait(1000);
+            in.click(280, 80);
+            XCloseDisplay(input);
+        }
+    });
+    using Clock = std::chrono::steady_clock;
+    int editorIdles = 0;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point nextTick = start;
+    for (Clock::time_point now = start; now - start < std::chrono::seconds(2); now = Clock::now()) {
+        // Posted messages come before timer ticks.
+        if (posted > 0) {
+            --posted;
+        } else if (now >= nextTick) {
+            nextTick += std::chrono::milliseconds(30);
+        } else {
+            while (XPending(host->display()) > 0) {
+                XEvent event;
+                XNextEvent(host->display(), &event);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        ++editorIdles;
+        plugin->dispatch(effEditIdle);
+    }
+    user.join();
+    plugin->host().settings().onCall = nullptr;
+    std::printf("editor idles in 2 s: %d\n", editorIdles);
+    EXPECT_GE(editorIdles, 30);
+    EXPECT_LE(editorIdles, 200);
+    EXPECT_EQ(plugin->getParameter(0), 1.0f) << "the click on the Process switch's left third";
+}
+
+TEST_F(EditorX11Test, ClosingTheEditorWhileANameIsTypedKeepsTheName)
+{
+    drive([](Input& in) {
+        in.click(195, 292);
+        in.wait(100);
+        in.type("Kept on close");
+    });
+    plugin->dispatch(effEditClose);
+    EXPECT_EQ(plugin->programName(), "Kept on close");
+    EXPECT_EQ(programNameAt(*plugin, 0), "Kept on close");
+}
+
+TEST_F(EditorX11Test, AHostThatClosesTheEditorInAutomationMidDragEndsNothing)
+{
+    bool closed = false;
+    vsthost::HostedPlugin& hosted = *plugin;
+    plugin->host().settings().onCall = [&closed, &hosted](const vsthost::HostCall& call) {
+        if (call.opcode == audioMasterAutomate && !closed) {
+            closed = true;
+            hosted.dispatch(effEditClose);
+        }
+    };
+    drive([](Input& in) {
+        in.move(85, 200);  // the Time knob
+        in.press(1);
+        for (int step = 1; step <= 10; ++step)
+            in.move(85, 200 - 2 * step);
+        in.release(1);
+    });
+    plugin->host().settings().onCall = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(host->editorWindow(), 0u);
+    open();
+    plugin->setParameter(0, 0.0f);
+    drive([](Input& in) { in.click(270, 80); });
+    EXPECT_EQ(plugin->getParameter(0), 1.0f) << "the next window works";
+}
+
 TEST_F(EditorX11Test, AParentDestroyedBeforeCloseEndsNothing)
 {
     // Open again without a close: one window.

@@ -13,9 +13,11 @@ using namespace qgtest;
 namespace {
 
 std::vector<std::pair<VstInt32, VstInt32>> hostCalls; // opcode, index
+int hostIdles = 0;
 
 VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
 {
+    hostIdles += opcode == audioMasterIdle;
     if (opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
         hostCalls.emplace_back(opcode, index);
     return 0;
@@ -48,6 +50,8 @@ public:
         knob = nullptr;
         AEffGUIEditor::close();
     }
+    // What a tick of the window's timer runs.
+    void windowTimerTick() { idleFromWindowTimer(); }
     CKnob* knob = nullptr;
 };
 
@@ -81,7 +85,13 @@ TEST(AEffGUIEditorTest, GesturesReachTheHostOnlyForParameterTags)
     EXPECT_EQ(hostCalls, (std::vector<std::pair<VstInt32, VstInt32>>{{audioMasterBeginEdit, 2},
                                                                      {audioMasterEndEdit, 2}}));
 
+    // The host's idle is called back only from the window's own timer, never from the host's
+    // editor idle: a host that answers it with another editor idle must not loop with us.
+    hostIdles = 0;
     e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(hostIdles, 0);
+    editor->windowTimerTick();
+    EXPECT_EQ(hostIdles, 1);
     EXPECT_EQ(e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f), 0);
     EXPECT_EQ(editor->getFrame(), nullptr);
     e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f); // closed: nothing to do, no crash

@@ -36,6 +36,19 @@ HostRecord& hostRecord()
     return record;
 }
 
+namespace {
+std::function<void(const HostCall&)>& hostCallAction()
+{
+    static std::function<void(const HostCall&)> action;
+    return action;
+}
+} // namespace
+
+void setHostCallAction(std::function<void(const HostCall&)> action)
+{
+    hostCallAction() = std::move(action);
+}
+
 VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
 {
     switch (opcode) {
@@ -43,7 +56,11 @@ VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, V
     case audioMasterAutomate:
     case audioMasterUpdateDisplay:
     case audioMasterBeginEdit:
-    case audioMasterEndEdit: hostRecord().add({opcode, index, opt}); return 0;
+    case audioMasterEndEdit:
+        hostRecord().add({opcode, index, opt});
+        if (hostCallAction())
+            hostCallAction()({opcode, index, opt});
+        return 0;
     default: return 0;
     }
 }

@@ -6,6 +6,7 @@
 #include "Editor.h"
 #include "Plugin.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ private:
     std::vector<HostCall> calls;
 };
 HostRecord& hostRecord();
+// What the host does, inside its callback, after recording one of those calls (null: nothing).
+void setHostCallAction(std::function<void(const HostCall&)> action);
 VstIntPtr VSTCALLBACK recordingHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                     float opt);
 

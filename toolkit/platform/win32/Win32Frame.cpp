@@ -236,9 +236,11 @@ void Win32Frame::copyToScreen(HDC dc, const RECT& area) const
     const LONG right = std::min<LONG>(backBuffer.width, area.right), bottom = std::min<LONG>(backBuffer.height, area.bottom);
     if (right <= left || bottom <= top)
         return;
-    // For a top-down picture the source origin is its top-left corner.
-    SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(right - left), static_cast<DWORD>(bottom - top), left, top, 0,
-                      static_cast<UINT>(backBuffer.height), backBuffer.pixels.data(), &info, DIB_RGB_COLORS);
+    // The source y counts from the picture's bottom row even for a top-down picture (Windows'
+    // rule, which Wine follows): the area's lowest row lies height - bottom rows above it.
+    SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(right - left), static_cast<DWORD>(bottom - top), left,
+                      backBuffer.height - bottom, 0, static_cast<UINT>(backBuffer.height), backBuffer.pixels.data(),
+                      &info, DIB_RGB_COLORS);
 }
 
 bool Win32Frame::startTimer(uint32_t milliseconds)
