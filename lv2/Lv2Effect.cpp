@@ -157,10 +157,22 @@ void receiveBankMessages(Instance& instance)
 {
     if (!instance.bankIn || !instance.urids.bank)
         return;
-    LV2_ATOM_SEQUENCE_FOREACH (instance.bankIn, event) {
+    // Each event must lie inside the sequence: an event's own size is not to be trusted.
+    const auto* next = reinterpret_cast<const unsigned char*>(&instance.bankIn->body + 1);
+    uint32_t left = instance.bankIn->atom.size >= sizeof(LV2_Atom_Sequence_Body)
+                        ? instance.bankIn->atom.size - static_cast<uint32_t>(sizeof(LV2_Atom_Sequence_Body))
+                        : 0;
+    while (left >= sizeof(LV2_Atom_Event)) {
+        const auto* event = reinterpret_cast<const LV2_Atom_Event*>(next);
+        const uint32_t room = left - static_cast<uint32_t>(sizeof(event->time));
+        if (event->body.size > room - sizeof(LV2_Atom))
+            break;
+        const uint32_t padded = lv2_atom_pad_size(static_cast<uint32_t>(sizeof(LV2_Atom_Event)) + event->body.size);
+        left = padded >= left ? 0 : left - padded;
+        next += padded;
         const unsigned char* chunk = nullptr;
-        const uint32_t room = event->body.size + static_cast<uint32_t>(sizeof(LV2_Atom));
-        switch (readBankMessage(&event->body, room, instance.urids, &chunk)) {
+        switch (readBankMessage(&event->body, static_cast<uint32_t>(sizeof(LV2_Atom)) + event->body.size,
+                                instance.urids, &chunk)) {
         case BankMessage::kGet: instance.sendBank = true; break;
         case BankMessage::kSet:
             std::memcpy(instance.bankImage, chunk, kStateChunkSize);

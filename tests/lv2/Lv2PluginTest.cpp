@@ -266,6 +266,32 @@ TEST(Lv2State, ForeignOrDamagedBanksAreRefusedAndTheBankStays)
     EXPECT_EQ(instance.savedBank(), bank);
 }
 
+// A bank message whose value claims more than its object holds, at the very end of the host's
+// buffer: the effect reads nothing past the message and keeps its bank.
+TEST(Lv2State, ABankMessageReachingPastItsObjectIsIgnored)
+{
+    Lv2World world;
+    Lv2Instance instance(world, kStereoUri, kRate);
+    ASSERT_TRUE(instance.valid());
+    instance.activate();
+    const std::vector<unsigned char> before = instance.savedBank();
+
+    const std::vector<unsigned char> message = bankValueOutsideMessage(world);
+    std::vector<unsigned char> sequence(sizeof(LV2_Atom_Sequence) + sizeof(int64_t), 0);
+    sequence.insert(sequence.end(), message.begin(), message.end());
+    auto* head = reinterpret_cast<LV2_Atom_Sequence*>(sequence.data());
+    head->atom.type = world.map()->map(world.map()->handle, LV2_ATOM__Sequence);
+    head->atom.size = static_cast<uint32_t>(sequence.size() - sizeof(LV2_Atom));
+    GuardedBuffer guarded;
+    instance.connectBankInput(guarded.placeAtEnd(sequence));
+
+    std::vector<float> silence(64, 0.0f);
+    float* channels[2] = {silence.data(), silence.data()};
+    instance.run(channels, channels, 64);
+    EXPECT_TRUE(instance.takeBankMessages().empty());
+    EXPECT_EQ(instance.savedBank(), before);
+}
+
 // The editor's bank messages on the atom ports: asked for, the effect answers with its bank; a
 // bank from the editor replaces the effect's while the control ports keep the current program;
 // after a state restore the new bank goes out unasked; anything malformed changes nothing.
