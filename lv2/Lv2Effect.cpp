@@ -271,6 +271,16 @@ LV2_State_Status saveState(LV2_Handle handle, LV2_State_Store_Function store, LV
                  LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
 
+// A bank of another format version is ignored by the effect, which then keeps its own: for a
+// state restore that is a failure, to be reported as one.
+bool isThisBankFormat(const unsigned char* chunk, uint32_t ours)
+{
+    const uint32_t tag = readWord(chunk, kChunkTagOffset);
+    const uint32_t identifier = readWord(chunk, kChunkIdentifierOffset);
+    const bool swapped = identifier != ours && identifier == swapBytes32(ours);
+    return (swapped ? swapBytes32(tag) : tag) == kChunkTag;
+}
+
 LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state,
                               uint32_t, const LV2_Feature* const*)
 {
@@ -284,7 +294,8 @@ LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function ret
         return LV2_STATE_ERR_NO_PROPERTY;
     if (type != instance.chunkType)
         return LV2_STATE_ERR_BAD_TYPE;
-    if (size != static_cast<size_t>(kStateChunkSize))
+    const auto ours = static_cast<uint32_t>(instance.effect->fileIdentifier());
+    if (size != static_cast<size_t>(kStateChunkSize) || !isThisBankFormat(static_cast<const unsigned char*>(chunk), ours))
         return LV2_STATE_ERR_UNKNOWN;
     // The effect copies the chunk before reading it and refuses one that is not ours.
     if (instance.dispatch(effSetChunk, static_cast<VstIntPtr>(size), const_cast<void*>(chunk)) != 0)
