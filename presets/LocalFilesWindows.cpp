@@ -70,5 +70,9 @@ std::FILE* createTemporaryFileBeside(const std::string& target, std::string& nam
 
 bool replaceFile(const char* finished, const char* target)
 {
+    // A write-protected file stays protected, as it would against writing in place.
+    const DWORD attributes = GetFileAttributesA(target);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
     return MoveFileExA(finished, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
