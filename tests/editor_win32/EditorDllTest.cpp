@@ -331,8 +331,18 @@ TEST_F(EditorDllTest, AFailedSaveSaysSoInTheNameField)
     ASSERT_TRUE(SetFileAttributesA(protectedFile.c_str(), FILE_ATTRIBUTE_READONLY));
     char name[] = "Real name";
     plugin->dispatch(effSetProgramName, 0, 0, name);
-    idle();
+    for (int i = 0; i < 10; ++i) {
+        idle();
+        pumpFor(30);
+    }
     const std::vector<uint32_t> before = capture(window);
+    auto nameAreaChanged = [&](const std::vector<uint32_t>& now) {
+        int changed = 0;
+        for (int y = 287; y < 297; ++y)
+            for (int x = 138; x < 252; ++x)
+                changed += before[static_cast<size_t>(y) * kWidth + x] != now[static_cast<size_t>(y) * kWidth + x];
+        return changed;
+    };
 
     // Types the path into the dialog, and agrees to replace the file.
     std::atomic<bool> stop{false};
@@ -357,6 +367,9 @@ TEST_F(EditorDllTest, AFailedSaveSaysSoInTheNameField)
     stop = true;
     answerer.join();
     idle();
+    // The whole window repainted: what the closed dialog covered is not this test's concern.
+    InvalidateRect(window, nullptr, FALSE);
+    pumpFor(100);
     const std::vector<uint32_t> after = capture(window);
     SetFileAttributesA(protectedFile.c_str(), FILE_ATTRIBUTE_NORMAL);
     std::FILE* kept = std::fopen(protectedFile.c_str(), "rb");
@@ -367,12 +380,17 @@ TEST_F(EditorDllTest, AFailedSaveSaysSoInTheNameField)
     }
     DeleteFileA(protectedFile.c_str());
     EXPECT_STREQ(content, "old") << "the protected file stays";
-    int changed = 0;
-    for (int y = 287; y < 297; ++y)
-        for (int x = 138; x < 252; ++x)
-            changed += before[static_cast<size_t>(y) * kWidth + x] != after[static_cast<size_t>(y) * kWidth + x];
-    EXPECT_GT(changed, 50) << "a message in the name field";
+    EXPECT_GT(nameAreaChanged(after), 50) << "a message in the name field";
     EXPECT_EQ(plugin->programName(), "Real name");
+    // A few seconds later the name is back.
+    for (int i = 0; i < 50; ++i) {
+        idle();
+        pumpFor(100);
+    }
+    InvalidateRect(window, nullptr, FALSE);
+    pumpFor(100);
+    const std::vector<uint32_t> later = capture(window);
+    EXPECT_EQ(nameAreaChanged(later), 0);
 }
 
 TEST_F(EditorDllTest, NeedleFollowsTheMeterAtTheWindowTimer)
