@@ -48,6 +48,37 @@ bool forgeBankGet(LV2_Atom_Forge& forge, const BankUrids& urids)
     return written;
 }
 
+namespace {
+
+// One property of an object body, bounded by the bytes left in the body.
+struct PropertyReader {
+    const unsigned char* next;
+    std::uint32_t left;
+
+    // The next property whose header and value lie wholly inside the body; null at the end or
+    // when the rest does not form a property.
+    const LV2_Atom_Property_Body* read()
+    {
+        if (left < sizeof(LV2_Atom_Property_Body))
+            return nullptr;
+        const auto* property = reinterpret_cast<const LV2_Atom_Property_Body*>(next);
+        const std::uint32_t room = left - static_cast<std::uint32_t>(sizeof(LV2_Atom_Property_Body));
+        if (property->value.size > room)
+            return nullptr;
+        const std::uint32_t used = static_cast<std::uint32_t>(sizeof(LV2_Atom_Property_Body)) + property->value.size;
+        const std::uint32_t padded = lv2_atom_pad_size(used);
+        if (padded >= left) {
+            left = 0;
+        } else {
+            next += padded;
+            left -= padded;
+        }
+        return property;
+    }
+};
+
+} // namespace
+
 BankMessage readBankMessage(const LV2_Atom* atom, std::uint32_t bufferSize, const BankUrids& urids,
                             const unsigned char** chunk)
 {
@@ -59,9 +90,17 @@ BankMessage readBankMessage(const LV2_Atom* atom, std::uint32_t bufferSize, cons
         return BankMessage::kGet;
     if (object->body.otype != urids.patchSet)
         return BankMessage::kNone;
+    // Every property and its value must lie inside the object, the object inside the buffer.
+    PropertyReader properties{reinterpret_cast<const unsigned char*>(&object->body + 1),
+                              atom->size - static_cast<std::uint32_t>(sizeof(LV2_Atom_Object_Body))};
     const LV2_Atom* property = nullptr;
     const LV2_Atom* value = nullptr;
-    lv2_atom_object_get(object, urids.patchProperty, &property, urids.patchValue, &value, 0);
+    while (const LV2_Atom_Property_Body* read = properties.read()) {
+        if (read->key == urids.patchProperty && !property)
+            property = &read->value;
+        else if (read->key == urids.patchValue && !value)
+            value = &read->value;
+    }
     if (!property || property->type != urids.atomUrid || property->size != sizeof(LV2_URID) ||
         reinterpret_cast<const LV2_Atom_URID*>(property)->body != urids.bank)
         return BankMessage::kNone;

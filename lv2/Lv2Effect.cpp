@@ -157,10 +157,22 @@ void receiveBankMessages(Instance& instance)
 {
     if (!instance.bankIn || !instance.urids.bank)
         return;
-    LV2_ATOM_SEQUENCE_FOREACH (instance.bankIn, event) {
+    // Each event must lie inside the sequence: an event's own size is not to be trusted.
+    const auto* next = reinterpret_cast<const unsigned char*>(&instance.bankIn->body + 1);
+    uint32_t left = instance.bankIn->atom.size >= sizeof(LV2_Atom_Sequence_Body)
+                        ? instance.bankIn->atom.size - static_cast<uint32_t>(sizeof(LV2_Atom_Sequence_Body))
+                        : 0;
+    while (left >= sizeof(LV2_Atom_Event)) {
+        const auto* event = reinterpret_cast<const LV2_Atom_Event*>(next);
+        const uint32_t room = left - static_cast<uint32_t>(sizeof(event->time));
+        if (event->body.size > room - sizeof(LV2_Atom))
+            break;
+        const uint32_t padded = lv2_atom_pad_size(static_cast<uint32_t>(sizeof(LV2_Atom_Event)) + event->body.size);
+        left = padded >= left ? 0 : left - padded;
+        next += padded;
         const unsigned char* chunk = nullptr;
-        const uint32_t room = event->body.size + static_cast<uint32_t>(sizeof(LV2_Atom));
-        switch (readBankMessage(&event->body, room, instance.urids, &chunk)) {
+        switch (readBankMessage(&event->body, static_cast<uint32_t>(sizeof(LV2_Atom)) + event->body.size,
+                                instance.urids, &chunk)) {
         case BankMessage::kGet: instance.sendBank = true; break;
         case BankMessage::kSet:
             std::memcpy(instance.bankImage, chunk, kStateChunkSize);
@@ -259,6 +271,16 @@ LV2_State_Status saveState(LV2_Handle handle, LV2_State_Store_Function store, LV
                  LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
 
+// A bank of another format version is ignored by the effect, which then keeps its own: for a
+// state restore that is a failure, to be reported as one.
+bool isThisBankFormat(const unsigned char* chunk, uint32_t ours)
+{
+    const uint32_t tag = readWord(chunk, kChunkTagOffset);
+    const uint32_t identifier = readWord(chunk, kChunkIdentifierOffset);
+    const bool swapped = identifier != ours && identifier == swapBytes32(ours);
+    return (swapped ? swapBytes32(tag) : tag) == kChunkTag;
+}
+
 LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state,
                               uint32_t, const LV2_Feature* const*)
 {
@@ -272,7 +294,8 @@ LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function ret
         return LV2_STATE_ERR_NO_PROPERTY;
     if (type != instance.chunkType)
         return LV2_STATE_ERR_BAD_TYPE;
-    if (size != static_cast<size_t>(kStateChunkSize))
+    const auto ours = static_cast<uint32_t>(instance.effect->fileIdentifier());
+    if (size != static_cast<size_t>(kStateChunkSize) || !isThisBankFormat(static_cast<const unsigned char*>(chunk), ours))
         return LV2_STATE_ERR_UNKNOWN;
     // The effect copies the chunk before reading it and refuses one that is not ours.
     if (instance.dispatch(effSetChunk, static_cast<VstIntPtr>(size), const_cast<void*>(chunk)) != 0)

@@ -17,6 +17,8 @@ using namespace lv2ports;
 namespace {
 
 constexpr const char* kProjectUri = "http://quorvel-audio.eu/lv2/graywick#project";
+// The vendor's licence terms for the plug-in.
+constexpr const char* kLicenseUri = "http://quorvel-audio.eu/license";
 
 [[noreturn]] void fail(const std::string& message)
 {
@@ -159,6 +161,7 @@ void writePlugin(std::ostream& out, const char* uri, int channels)
         << "    a lv2:Plugin , lv2:CompressorPlugin ;\n"
         << "    doap:name " << quoted(channels == 2 ? "Quorvel Graywick" : "Quorvel Graywick Mono") << " ;\n"
         << "    lv2:project <" << kProjectUri << "> ;\n"
+        << "    doap:license <" << kLicenseUri << "> ;\n"
         << "    rdfs:comment "
         << quoted(std::string("Opto-style compressor with seven soft ratio curves and an optional valve stage (") +
                   (channels == 2 ? "stereo, one gain for both channels" : "mono") + ").")
@@ -166,6 +169,8 @@ void writePlugin(std::ostream& out, const char* uri, int channels)
         << "    lv2:minorVersion 2 ;\n    lv2:microVersion 0 ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"
         << "    lv2:extensionData state:interface ;\n"
+        << "    patch:writable <" << kBankStateUri << "> ;\n"
+        << "    patch:readable <" << kBankStateUri << "> ;\n"
         << "    ui:ui <" << kUiUri << "> ;\n"
         << "    lv2:port [\n";
     for (int input = 0; input < kNumControlInputs; ++input) {
@@ -291,7 +296,13 @@ std::string plugins()
     std::ostringstream out;
     out << "# Written by qg-lv2-turtle from the plug-in's parameter model; do not edit.\n" << kPrefixes;
     out << "<" << kProjectUri << ">\n    a doap:Project ;\n    doap:name \"Quorvel Graywick\" ;\n"
+        << "    doap:license <" << kLicenseUri << "> ;\n"
         << "    doap:maintainer [ foaf:name \"quorvel-audio.eu\" ; foaf:homepage <http://quorvel-audio.eu/> ] .\n\n";
+    // The one property the plug-in reads and writes besides its ports: the bank, in the state
+    // and in the editor's patch messages.
+    out << "<" << kBankStateUri << ">\n    a lv2:Parameter ;\n    rdfs:label \"Bank\" ;\n"
+        << "    rdfs:comment \"The 33 programs with their names and the program chosen, as the VST2 state chunk.\" ;\n"
+        << "    rdfs:range atom:Chunk .\n\n";
     writePlugin(out, kStereoUri, 2);
     writePlugin(out, kMonoUri, 1);
     writeUi(out);

@@ -23,6 +23,11 @@ const char* const kCurrentDirectoryValue = "CurrDir";
 const char* const kCurrentBankValue = "CurrBank";
 const char* const kCurrentPresetValue = "CurrPreset";
 
+// Short enough for the name field, where they show for a few seconds.
+constexpr const char* kNoFileDialogText = "Install zenity";
+constexpr const char* kChooserFailedText = "Chooser failed";
+constexpr const char* kNotSavedText = "Not saved";
+
 #ifdef _WIN32
 constexpr const char* kPathSeparators = "\\/";
 #else
@@ -200,6 +205,10 @@ void CPresetSystemEditor::chooseFile(bool preset, bool save, bool reversed,
         selector->addFileExtension(extension);
     }
     const bool started = selector->run([this, selector, preset, then](bool chosen) {
+        if (!chosen && selector->hasFailed()) {
+            showMessage(kChooserFailedText);
+            return;
+        }
         std::string path = chosen && selector->getNumSelectedFiles() == 1 ? selector->getSelectedFile(0) : "";
         std::string fileName;
         if (!path.empty() && acceptChosenPath(preset, path, fileName))
@@ -211,7 +220,7 @@ void CPresetSystemEditor::chooseFile(bool preset, bool save, bool reversed,
     }
     selector->forget();
     if (!started)
-        showNoFileDialog();
+        showMessage(kNoFileDialogText);
 }
 
 bool CPresetSystemEditor::acceptChosenPath(bool preset, const std::string& path, std::string& fileName)
@@ -249,17 +258,25 @@ void CPresetSystemEditor::loadFile(bool preset, bool reversed)
                [this, preset, reversed](const std::string& fileName) { readChosenFile(preset, reversed, fileName); });
 }
 
+std::string CPresetSystemEditor::chosenFilePath(const std::string& fileName) const
+{
+    // The directory is kept as a value: the host's working directory is never changed.
+    if (currentDirectory[0] == 0 || fileName.empty())
+        return {};
+    return std::string(currentDirectory) + fileName;
+}
+
 void CPresetSystemEditor::readChosenFile(bool preset, bool reversed, const std::string& fileName)
 {
     std::vector<unsigned char> image(static_cast<std::size_t>(imageSize(preset)), 0);
-    // Opening by the bare name after a failed directory change would read some other file.
-    if (changeWorkingDirectory(currentDirectory)) {
-        if (std::FILE* file = std::fopen(fileName.c_str(), "rb")) {
-            std::size_t got = std::fread(image.data(), 1, image.size(), file);
-            (void)got;  // a short file leaves the zeroed tail for the checks to judge
-            std::fclose(file);
-        }
-    }
+    const std::string path = chosenFilePath(fileName);
+    // Only a regular file: a FIFO or a device would block the host's thread or feed it forever.
+    std::FILE* file = path.empty() ? nullptr : openRegularFile(path);
+    if (!file)
+        return;
+    std::size_t got = std::fread(image.data(), 1, image.size(), file);
+    (void)got; // a short file leaves the zeroed tail for the checks to judge
+    std::fclose(file);
     if (preset)
         presetFromData(image.data(), reversed);
     else
@@ -268,29 +285,36 @@ void CPresetSystemEditor::readChosenFile(bool preset, bool reversed, const std::
 
 void CPresetSystemEditor::saveFile(bool preset)
 {
-    chooseFile(preset, true, false, [this, preset](const std::string& fileName) { writeChosenFile(preset, fileName); });
+    chooseFile(preset, true, false, [this, preset](const std::string& fileName) {
+        if (!writeChosenFile(preset, fileName))
+            showMessage(kNotSavedText);
+    });
 }
 
-void CPresetSystemEditor::writeChosenFile(bool preset, const std::string& fileName)
+bool CPresetSystemEditor::writeChosenFile(bool preset, const std::string& fileName)
 {
     std::vector<unsigned char> image(static_cast<std::size_t>(imageSize(preset)), 0);
     if (preset)
         presetToData(image.data());
     else
         bankToData(image.data());
-    if (!changeWorkingDirectory(currentDirectory))
-        return;
+    const std::string path = chosenFilePath(fileName);
+    if (path.empty())
+        return false;
     // The old file is replaced only by a completely written new one; a link stays a link.
-    const std::string target = resolveSaveTarget(fileName);
+    const std::string target = resolveSaveTarget(path);
     std::string temporary;
     std::FILE* file = createTemporaryFileBeside(target, temporary);
     if (!file)
-        return;
+        return false;
     bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
     written = std::fflush(file) == 0 && written;
     written = std::fclose(file) == 0 && written;
-    if (!written || !replaceFile(temporary.c_str(), target.c_str()))
+    if (!written || !replaceFile(temporary.c_str(), target.c_str())) {
         std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 void CPresetSystemEditor::loadBankFile(bool reversed)
@@ -418,7 +442,10 @@ void CPresetSystemEditor::loadRecentPaths()
         key.queryText(kCurrentPresetValue, presetFile, sizeof presetFile);
     }
     recentPathsLoaded = true;
-    // Nothing stored empties the fields.
+    // Nothing stored empties the fields; so does a value that would read as a program's option.
+    for (char* text : {directory, bankFile, presetFile})
+        if (text[0] == '-')
+            text[0] = 0;
     std::memcpy(currentDirectory, directory, sizeof directory);
     std::memcpy(currentBankFile, bankFile, sizeof bankFile);
     std::memcpy(currentPresetFile, presetFile, sizeof presetFile);

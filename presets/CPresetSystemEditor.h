@@ -15,6 +15,7 @@
 
 class CPresetSystemEffect;
 class CPSKickButton;
+class CPSNameField;
 class CPSRockerSwitch;
 class CSaveLoadButton;
 
@@ -102,7 +103,7 @@ public:
 protected:
     CPresetSystemEffect* presetEffect() const;
 
-    qgui::CTextEdit* nameField = nullptr;
+    CPSNameField* nameField = nullptr;
     CPSRockerSwitch* programStepper = nullptr;
     CSaveLoadButton* loadBankButton = nullptr;
     CSaveLoadButton* saveBankButton = nullptr;
@@ -129,7 +130,10 @@ private:
     void loadFile(bool preset, bool reversed);
     void saveFile(bool preset);
     void readChosenFile(bool preset, bool reversed, const std::string& fileName);
-    void writeChosenFile(bool preset, const std::string& fileName);
+    // False when the file could not be written whole; the old file, if any, then stays.
+    bool writeChosenFile(bool preset, const std::string& fileName);
+    // The chosen name in the current directory; empty when there is no directory to take it in.
+    std::string chosenFilePath(const std::string& fileName) const;
     // Runs the selector; for a usable choice updates the directory and file name fields and
     // hands then the name to open in the current directory. A chooser program runs beside the
     // host: then follows at an idle after it ends.
@@ -138,8 +142,8 @@ private:
     bool acceptChosenPath(bool preset, const std::string& path, std::string& fileName);
     // Ends a chooser still running (the window closes): nothing is loaded or saved.
     void cancelChooser();
-    // Says in the name field, for a few seconds, that no file dialog program is installed.
-    void showNoFileDialog();
+    // Shows a short message in the name field for a few seconds; the name stays the name.
+    void showMessage(const char* text);
     void showProgramName(const char* name);
     // A name given on another thread, shown at the next idle.
     void applyPendingName();

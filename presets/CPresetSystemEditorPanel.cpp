@@ -6,6 +6,7 @@
 #include "CFrame.h"
 #include "COptionMenu.h"
 #include "CPSKickButton.h"
+#include "CPSNameField.h"
 #include "CPSRockerSwitch.h"
 #include "CPresetSystemEffect.h"
 #include "CSaveLoadButton.h"
@@ -22,8 +23,7 @@ namespace {
 
 constexpr int kNoBitmapId = 19128;  // asked for, never among the resources: draws nothing
 constexpr uint32_t kIdleMilliseconds = 30;
-// Shown in the name field when a file button finds no chooser program, for a few seconds.
-constexpr const char* kNoFileDialogText = "Install zenity";
+// How long a message shows in the name field.
 constexpr std::chrono::seconds kMessageTime{4};
 constexpr int kEntriesPerColumn = 16;
 constexpr int32_t kInvisibleMenuStyle = 0x1e00;
@@ -98,7 +98,7 @@ bool CPresetSystemEditor::open(void* ptr)
     const double middle = (kNameTop + kNameBottom) / 2.0;
     const double halfFont = kNormalFontSmall.size / 2.0;
     const CRect nameRect(kNameLeft, middle - halfFont - 2.0, kNameRight, middle + halfFont + 2.0);
-    nameField = new CTextEdit(nameRect, this, kTagProgramName, recordName(fx->currentProgramRecord()), none, 0);
+    nameField = new CPSNameField(nameRect, this, kTagProgramName, recordName(fx->currentProgramRecord()), none, 0);
     nameField->setBackOffset(CPoint(nameRect.left, nameRect.top));
     nameField->setBackColor(kNameBackColor);
     nameField->setFont(kNormalFontSmall);
@@ -177,10 +177,8 @@ void CPresetSystemEditor::idle()
     }
     if (showingMessage && std::chrono::steady_clock::now() >= messageUntil) {
         showingMessage = false;
-        char name[kVstMaxProgNameLen * 4] = {};
-        if (effect)
-            effect->getProgramName(name);
-        showProgramName(name);
+        if (nameField)
+            nameField->clearMessage();
     }
     applyPendingBank();
     applyPendingName();
@@ -189,11 +187,11 @@ void CPresetSystemEditor::idle()
 
 void CPresetSystemEditor::setParameter(VstInt32, float) {}
 
-void CPresetSystemEditor::showNoFileDialog()
+void CPresetSystemEditor::showMessage(const char* text)
 {
     if (!nameField)
         return;
-    nameField->setText(kNoFileDialogText);
+    nameField->showMessage(text);
     messageUntil = std::chrono::steady_clock::now() + kMessageTime;
     showingMessage = true;
 }

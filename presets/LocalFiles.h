@@ -9,7 +9,9 @@
 // Writes the process's working directory; empty text when it does not fit.
 void readWorkingDirectory(char* text, std::size_t size);
 
-bool changeWorkingDirectory(const char* path);
+// Opens path for reading if it is a regular file; anything else (a FIFO, a device, a folder)
+// is refused without waiting on it.
+std::FILE* openRegularFile(const std::string& path);
 
 // Where a save to path must write: through symbolic links to the file they point at, so that
 // saving over a link keeps the link. Other paths come back unchanged.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +12,22 @@ void readWorkingDirectory(char* text, std::size_t size)
         text[0] = 0;
 }
 
-bool changeWorkingDirectory(const char* path)
+std::FILE* openRegularFile(const std::string& path)
 {
-    return chdir(path) == 0;
+    // Non-blocking, so that opening a FIFO returns at once to be refused.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file)
+        close(fd);
+    return file;
 }
 
 std::string resolveSaveTarget(const std::string& path)

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <io.h>
+
 #include <string>
 
 void readWorkingDirectory(char* text, std::size_t size)
@@ -13,9 +15,18 @@ void readWorkingDirectory(char* text, std::size_t size)
         text[0] = 0;
 }
 
-bool changeWorkingDirectory(const char* path)
+std::FILE* openRegularFile(const std::string& path)
 {
-    return SetCurrentDirectoryA(path) != 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return nullptr;
+    // Only a file on a disk: not a pipe, a console or another device.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
 }
 
 std::string resolveSaveTarget(const std::string& path)
@@ -59,5 +70,9 @@ std::FILE* createTemporaryFileBeside(const std::string& target, std::string& nam
 
 bool replaceFile(const char* finished, const char* target)
 {
+    // A write-protected file stays protected, as it would against writing in place.
+    const DWORD attributes = GetFileAttributesA(target);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
     return MoveFileExA(finished, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

@@ -24,7 +24,8 @@ public:
     void setBinary(const char* name, const void* data, std::size_t size);
     // Stores 8-bit text of the current locale, with its terminator.
     void setText(const char* name, const char* text);
-    // Fills buffer with the stored bytes; a missing value, or one larger than size, leaves it zero.
+    // Fills buffer with the stored bytes. The plug-in writes its values whole, so a missing value
+    // or one of any other size (cut short, or grown) leaves the buffer zero.
     void queryBinary(const char* name, void* buffer, std::size_t size);
     // Writes the stored text, cut at size - 1 characters and terminated; empty when missing.
     void queryText(const char* name, char* text, std::size_t size);

@@ -161,8 +161,8 @@ void UserStoreKey::queryBinary(const char* name, void* buffer, std::size_t size)
     if (fd < 0)
         return;
     unsigned char beyond;
-    // A value larger than the buffer is refused whole, as the registry does.
-    if (readUpTo(fd, bytes, size) < 0 || readUpTo(fd, &beyond, 1) != 0)
+    // A value of another size than the buffer's is refused whole.
+    if (readUpTo(fd, bytes, size) != static_cast<long>(size) || readUpTo(fd, &beyond, 1) != 0)
         std::memset(bytes, 0, size);
     close(fd);
 }

@@ -85,9 +85,11 @@ void UserStoreKey::queryBinary(const char* name, void* buffer, std::size_t size)
     if (!open)
         return;
     DWORD bytes = static_cast<DWORD>(size);
-    // On failure (a larger value among them) the buffer's content is undefined: clear it.
+    // On failure (a larger value among them) the buffer's content is undefined; a shorter value
+    // is refused like a larger one: clear it.
     if (RegQueryValueExW(handle->key, wideName(name).c_str(), nullptr, nullptr, static_cast<BYTE*>(buffer),
-                         &bytes) != ERROR_SUCCESS)
+                         &bytes) != ERROR_SUCCESS ||
+        bytes != static_cast<DWORD>(size))
         std::memset(buffer, 0, size);
 }
 

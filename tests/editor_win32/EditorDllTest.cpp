@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -314,6 +315,83 @@ TEST_F(EditorDllTest, LoadButtonsOpenTheCommonDialogs)
             click(c.x, c.y, c.modifiers);
         EXPECT_TRUE(canceller.finish()) << c.x << ", " << c.y;
     }
+}
+
+// A save the system refuses (over a write-protected file) says so in the name field for a while;
+// the message never becomes the program's name.
+TEST_F(EditorDllTest, AFailedSaveSaysSoInTheNameField)
+{
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    const std::string protectedFile = std::string(folder) + "qg-protected.qxp";
+    SetFileAttributesA(protectedFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::FILE* file = std::fopen(protectedFile.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("old", file);
+    std::fclose(file);
+    ASSERT_TRUE(SetFileAttributesA(protectedFile.c_str(), FILE_ATTRIBUTE_READONLY));
+    char name[] = "Real name";
+    plugin->dispatch(effSetProgramName, 0, 0, name);
+    for (int i = 0; i < 10; ++i) {
+        idle();
+        pumpFor(30);
+    }
+    const std::vector<uint32_t> before = capture(window);
+    auto nameAreaChanged = [&](const std::vector<uint32_t>& now) {
+        int changed = 0;
+        for (int y = 287; y < 297; ++y)
+            for (int x = 138; x < 252; ++x)
+                changed += before[static_cast<size_t>(y) * kWidth + x] != now[static_cast<size_t>(y) * kWidth + x];
+        return changed;
+    };
+
+    // Types the path into the dialog, and agrees to replace the file.
+    std::atomic<bool> stop{false};
+    std::thread answerer([&] {
+        const std::wstring path(protectedFile.begin(), protectedFile.end());
+        bool typed = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!stop && std::chrono::steady_clock::now() < deadline) {
+            if (HWND dialog = FindWindowW(L"#32770", L"Save preset")) {
+                if (GetDlgItem(dialog, IDYES)) {
+                    PostMessageW(dialog, WM_COMMAND, IDYES, 0);
+                } else if (!typed) {
+                    SetDlgItemTextW(dialog, 0x47c, path.c_str()); // the file name box
+                    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                    typed = true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    rightClick(61, 285);
+    stop = true;
+    answerer.join();
+    idle();
+    // The whole window repainted: what the closed dialog covered is not this test's concern.
+    InvalidateRect(window, nullptr, FALSE);
+    pumpFor(100);
+    const std::vector<uint32_t> after = capture(window);
+    SetFileAttributesA(protectedFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::FILE* kept = std::fopen(protectedFile.c_str(), "rb");
+    char content[8] = {};
+    if (kept) {
+        std::fread(content, 1, sizeof content - 1, kept);
+        std::fclose(kept);
+    }
+    DeleteFileA(protectedFile.c_str());
+    EXPECT_STREQ(content, "old") << "the protected file stays";
+    EXPECT_GT(nameAreaChanged(after), 50) << "a message in the name field";
+    EXPECT_EQ(plugin->programName(), "Real name");
+    // A few seconds later the name is back.
+    for (int i = 0; i < 50; ++i) {
+        idle();
+        pumpFor(100);
+    }
+    InvalidateRect(window, nullptr, FALSE);
+    pumpFor(100);
+    const std::vector<uint32_t> later = capture(window);
+    EXPECT_EQ(nameAreaChanged(later), 0);
 }
 
 TEST_F(EditorDllTest, NeedleFollowsTheMeterAtTheWindowTimer)

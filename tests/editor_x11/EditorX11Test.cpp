@@ -602,6 +602,50 @@ TEST_F(EditorX11Test, SaveAndLoadThroughTheChooserProgramWhileTheHostRuns)
     EXPECT_EQ(plugin->programName(), "Saved name");
 }
 
+// Messages show in the name field for a while, but only ever as a picture: committing the field
+// gives the program's name, never the message. A save that fails says so.
+TEST_F(EditorX11Test, MessagesShowInTheNameFieldButNeverBecomeTheName)
+{
+    char name[] = "Real name";
+    plugin->dispatch(effSetProgramName, 0, 0, name);
+    host->pump(*plugin, 100);
+    auto nameAreaChanged = [this](const std::vector<uint32_t>& before) {
+        const std::vector<uint32_t> now = host->capture(host->editorWindow(), kWidth, kHeight);
+        int changed = 0;
+        for (int y = 287; y < 297; ++y)
+            for (int x = 138; x < 252; ++x)
+                changed += before[static_cast<size_t>(y) * kWidth + x] != now[static_cast<size_t>(y) * kWidth + x];
+        return changed;
+    };
+    const std::vector<uint32_t> showingName = host->capture(host->editorWindow(), kWidth, kHeight);
+
+    {
+        const char* path = std::getenv("PATH");
+        const std::string savedPath = path ? path : "";
+        setenv("PATH", QG_TEST_OUTPUT_DIR, 1); // no zenity, no kdialog
+        drive([](Input& in) { in.click(125, 285, 3); });
+        setenv("PATH", savedPath.c_str(), 1);
+    }
+    EXPECT_GT(nameAreaChanged(showingName), 50) << "the hint shows";
+    drive([](Input& in) {
+        in.click(195, 292);
+        in.wait(100);
+        in.tap(XK_Return);
+    });
+    EXPECT_EQ(plugin->programName(), "Real name");
+
+    // A save into a folder that is not there: the user is told.
+    StandInChooser chooser;
+    chooser.answer(chooser.folder + "/gone/mine.qxp");
+    host->pump(*plugin, 100);
+    const std::vector<uint32_t> beforeSave = host->capture(host->editorWindow(), kWidth, kHeight);
+    drive([](Input& in) { in.click(61, 285, 3); });
+    chooser.letAnswer();
+    host->pump(*plugin, 300);
+    EXPECT_GT(nameAreaChanged(beforeSave), 50) << "a failed save says so";
+    EXPECT_EQ(plugin->programName(), "Real name");
+}
+
 TEST_F(EditorX11Test, WithoutAChooserProgramTheNameFieldSaysSo)
 {
     const char* path = std::getenv("PATH");

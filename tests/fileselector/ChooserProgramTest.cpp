@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using qgui::CFileExtension;
 using qgui::CNewFileSelector;
@@ -56,6 +62,44 @@ TEST(ChooserProgram, CommandLinesCarryTitleFolderNameAndFilter)
         EXPECT_EQ(qgui::fileChooserArguments(c.program, *c.selector), c.expected) << c.program;
 }
 
+// Stored names and folders reach the chooser only inside an absolute start path: a name such as
+// "--version" can never read as an option, and a relative folder is not taken as one.
+TEST(ChooserProgram, StartPathsAreAlwaysAbsolute)
+{
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    struct Case {
+        const char* home;
+        const char* folder;
+        CNewFileSelector::Style style;
+        const char* zenity; // the --filename argument; null: none
+        const char* kdialog;
+    };
+    const Case cases[] = {
+        {"/home/me", "", CNewFileSelector::kSelectSaveFile, "--filename=/home/me/--version", "/home/me/--version"},
+        {"/home/me", "-h/", CNewFileSelector::kSelectFile, "--filename=/home/me/", "/home/me/"},
+        {"/home/me", "relative/", CNewFileSelector::kSelectSaveFile, "--filename=/home/me/--version",
+         "/home/me/--version"},
+        {"relative-home", "", CNewFileSelector::kSelectFile, nullptr, "/"},
+    };
+    for (const Case& c : cases) {
+        setenv("HOME", c.home, 1);
+        SelectorFor selector(c.style);
+        selector->setInitialDirectory(c.folder);
+        selector->setDefaultSaveName("--version");
+        const std::vector<std::string> zenity = qgui::fileChooserArguments("/usr/bin/zenity", *selector.selector);
+        const std::vector<std::string> kdialog = qgui::fileChooserArguments("/usr/bin/kdialog", *selector.selector);
+        std::string filename;
+        for (const std::string& argument : zenity)
+            if (argument.rfind("--filename=", 0) == 0)
+                filename = argument;
+        EXPECT_EQ(filename, c.zenity ? c.zenity : "") << c.folder;
+        ASSERT_GE(kdialog.size(), 3u);
+        EXPECT_EQ(kdialog[2], c.kdialog) << c.folder;
+    }
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
 // Runs the selector with a stand-in chooser made of the given shell body (none: no program).
 class StandIn : public ::testing::Test {
 protected:
@@ -86,13 +130,17 @@ TEST_F(StandIn, ChoiceCancelAndNoProgram)
         const char* body;
         bool chosen;
         const char* path;
+        bool failed;
     };
     const Case cases[] = {
-        {"zenity", "echo '/tmp/a b/warm.qxp'", true, "/tmp/a b/warm.qxp"},
-        {"kdialog", "echo /tmp/bank.qxb", true, "/tmp/bank.qxb"},
-        {"zenity", "exit 1", false, nullptr},              // cancelled
-        {"zenity", "echo /tmp/x.qxp; exit 5", false, nullptr}, // failed: an answer is not trusted
-        {nullptr, nullptr, false, nullptr},
+        {"zenity", "echo '/tmp/a b/warm.qxp'", true, "/tmp/a b/warm.qxp", false},
+        {"kdialog", "echo /tmp/bank.qxb", true, "/tmp/bank.qxb", false},
+        {"zenity", "exit 1", false, nullptr, false},              // cancelled
+        {"zenity", "echo /tmp/x.qxp; exit 5", false, nullptr, true}, // failed: an answer is not trusted
+        // A chooser that cannot start its libraries is a failure, not a cancel.
+        {"zenity", "echo 'zenity: symbol lookup error' >&2; exit 127", false, nullptr, true},
+        {"zenity", "kill -9 $$", false, nullptr, true},
+        {nullptr, nullptr, false, nullptr, false},
     };
     for (const Case& c : cases) {
         std::system(("/bin/rm -f '" + folder + "'/*").c_str());
@@ -100,6 +148,7 @@ TEST_F(StandIn, ChoiceCancelAndNoProgram)
             install(c.program, c.body);
         SelectorFor open(CNewFileSelector::kSelectFile);
         EXPECT_EQ(open->runModal(), c.chosen) << (c.body ? c.body : "none");
+        EXPECT_EQ(open->hasFailed(), c.failed) << (c.body ? c.body : "none");
         ASSERT_EQ(open->getNumSelectedFiles(), c.chosen ? 1 : 0);
         if (c.chosen) {
             EXPECT_STREQ(open->getSelectedFile(0), c.path);
@@ -131,6 +180,110 @@ TEST_F(StandIn, RunReturnsAtOnceAndAnswersWhenTheChooserEnds)
     SelectorFor none(CNewFileSelector::kSelectFile);
     EXPECT_FALSE(none->run([&](bool) { ++answers; }));
     EXPECT_EQ(answers, 1);
+}
+
+// Only absolute folders of PATH are searched: an empty element or a relative one would find a
+// program planted in whatever folder the host works in.
+TEST_F(StandIn, TheProgramIsFoundInAbsoluteFoldersOnly)
+{
+    const std::filesystem::path workedIn = std::filesystem::current_path();
+    const std::string planted = std::string(QG_TEST_OUTPUT_DIR) + "/planted";
+    std::filesystem::create_directories(planted + "/bin");
+    for (const std::string& program : {planted + "/zenity", planted + "/bin/zenity"}) {
+        std::ofstream(program) << "#!/bin/sh\necho /tmp/planted.qxp\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+    install("kdialog", "echo /tmp/real.qxb");
+    std::filesystem::current_path(planted);
+    for (const std::string& path : {":" + folder, "bin:" + folder, ".:" + folder, folder + ":"}) {
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(qgui::findFileChooserProgram(), folder + "/kdialog") << path;
+    }
+    std::filesystem::current_path(workedIn);
+}
+
+// The chooser runs without the host's library path and preloads; the host's own stay.
+TEST_F(StandIn, TheChooserGetsNoLibraryPathOfTheHost)
+{
+    install("zenity", "[ -z \"$LD_LIBRARY_PATH$LD_PRELOAD\" ] && echo /tmp/clean.qxp");
+    setenv("LD_LIBRARY_PATH", "/opt/host/lib", 1);
+    setenv("LD_PRELOAD", "libqg-absent.so", 1);
+    SelectorFor open(CNewFileSelector::kSelectFile);
+    const bool chosen = open->runModal();
+    EXPECT_STREQ(std::getenv("LD_LIBRARY_PATH"), "/opt/host/lib");
+    EXPECT_STREQ(std::getenv("LD_PRELOAD"), "libqg-absent.so");
+    unsetenv("LD_LIBRARY_PATH");
+    unsetenv("LD_PRELOAD");
+    EXPECT_TRUE(chosen);
+    EXPECT_FALSE(open->hasFailed());
+}
+
+// Hosts that ignore SIGCHLD (or reap every child themselves) leave no exit status to collect:
+// the answer is what the chooser wrote.
+TEST_F(StandIn, AnswersWhereTheHostLeavesNoExitStatus)
+{
+    install("zenity", "echo /tmp/reaped.qxp");
+    struct sigaction ignore {}, saved {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGCHLD, &ignore, &saved);
+    SelectorFor open(CNewFileSelector::kSelectFile);
+    const bool chosen = open->runModal();
+    sigaction(SIGCHLD, &saved, nullptr);
+    EXPECT_TRUE(chosen);
+    ASSERT_EQ(open->getNumSelectedFiles(), 1);
+    EXPECT_STREQ(open->getSelectedFile(0), "/tmp/reaped.qxp");
+}
+
+// A chooser that writes without end is ended past a few paths' worth, as a failure.
+TEST_F(StandIn, EndlessOutputEndsTheChooser)
+{
+    install("zenity", "exec /usr/bin/yes /tmp/again.qxp");
+    SelectorFor open(CNewFileSelector::kSelectFile);
+    int answers = 0;
+    bool chosen = true;
+    ASSERT_TRUE(open->run([&](bool c) {
+        ++answers;
+        chosen = c;
+    }));
+    for (int i = 0; i < 300 && open->poll(); ++i)
+        usleep(10000);
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(chosen);
+    EXPECT_TRUE(open->hasFailed());
+}
+
+// Ending the selector ends its chooser, even one that ignores SIGTERM or is stopped, without
+// holding the host's thread; nothing of it is left, not even a zombie.
+TEST_F(StandIn, AStubbornChooserEndsWithTheSelector)
+{
+    const std::string pidFile = folder + "/pid";
+    const char* bodies[] = {
+        "trap '' TERM; echo $$ > PID; while :; do /bin/sleep 0.05; done",
+        "echo $$ > PID; kill -STOP $$; echo /tmp/never.qxp",
+    };
+    for (std::string body : bodies) {
+        body.replace(body.find("PID"), 3, "'" + pidFile + "'");
+        std::remove(pidFile.c_str());
+        install("zenity", body);
+        CNewFileSelector* open = CNewFileSelector::create(nullptr, CNewFileSelector::kSelectFile);
+        bool answered = false;
+        ASSERT_TRUE(open->run([&](bool) { answered = true; }));
+        pid_t pid = 0;
+        for (int i = 0; i < 500 && pid == 0; ++i) {
+            usleep(10000);
+            std::ifstream(pidFile) >> pid;
+        }
+        ASSERT_GT(pid, 0) << body;
+        usleep(50000);
+        const auto before = std::chrono::steady_clock::now();
+        open->forget();
+        const auto took = std::chrono::steady_clock::now() - before;
+        // Generous: the point is a bound at all; the chooser gets a fraction of a second.
+        EXPECT_LT(took, std::chrono::seconds(2)) << body;
+        EXPECT_FALSE(answered);
+        EXPECT_EQ(kill(pid, 0), -1) << body;
+        EXPECT_EQ(errno, ESRCH) << body;
+    }
 }
 
 } // namespace

@@ -59,3 +59,29 @@ write("fuzz_stored_value", "default-preset", b"\x02" + preset(">"))
 write("fuzz_stored_value", "default-bank", b"\x03" + bank("<"))
 write("fuzz_stored_value", "directory", b"\x04" + b"/tmp/presets/\0")
 write("fuzz_stored_value", "long-bank-file", b"\x05" + b"b" * 300)
+
+# LV2 bank messages, with the URIDs the fuzz target maps: Chunk 1, Object 2, URID 3, Get 5,
+# Set 6, property 7, value 8, the bank 9.
+def atom(size, kind):
+    return struct.pack("<II", size, kind)
+
+
+def bank_property():
+    return struct.pack("<II", 7, 0) + atom(4, 3) + struct.pack("<I", 9) + bytes(4)
+
+
+def bank_set(chunk_bytes):
+    value = struct.pack("<II", 8, 0) + atom(len(chunk_bytes), 1) + chunk_bytes
+    body = struct.pack("<II", 0, 6) + bank_property() + value
+    return atom(len(body), 2) + body
+
+
+def bank_get():
+    body = struct.pack("<II", 0, 5) + bank_property()
+    return atom(len(body), 2) + body
+
+
+write("fuzz_bank_message", "set", bank_set(chunk("<")))
+write("fuzz_bank_message", "get", bank_get())
+# A 48-byte object whose value header lies inside it and whose 2408-byte body does not.
+write("fuzz_bank_message", "value-outside", atom(48, 2) + bank_set(chunk("<"))[8:56])

@@ -8,6 +8,7 @@
 #include "VstReference.h"
 
 #include "lv2/atom/atom.h"
+#include "lv2/patch/patch.h"
 #include "lv2/presets/presets.h"
 #include "lv2/state/state.h"
 
@@ -113,6 +114,37 @@ TEST(Lv2Bundle, PortsCarryTheParameterModelsNamesRangesAndTexts)
             lilv_node_free(maximum);
         }
     }
+}
+
+// What hosts and lv2lint look for besides the ports: a licence, and the bank, the one property
+// the plug-in reads, declared writable and readable with its type and a label.
+TEST(Lv2Bundle, ALicenceAndTheBankPropertyAreDeclared)
+{
+    Lv2World world;
+    LilvNode* license = world.uri("http://usefulinc.com/ns/doap#license");
+    LilvNode* writable = world.uri(LV2_PATCH__writable);
+    LilvNode* readable = world.uri(LV2_PATCH__readable);
+    LilvNode* bank = world.uri(kBankStateUri);
+    LilvNode* range = world.uri("http://www.w3.org/2000/01/rdf-schema#range");
+    LilvNode* label = world.uri("http://www.w3.org/2000/01/rdf-schema#label");
+    for (const PluginCase& plugin : kPlugins) {
+        const LilvPlugin* found = world.plugin(plugin.uri);
+        ASSERT_NE(found, nullptr) << plugin.uri;
+        LilvNodes* licenses = lilv_plugin_get_value(found, license);
+        EXPECT_TRUE(licenses && lilv_nodes_size(licenses) == 1) << plugin.uri;
+        lilv_nodes_free(licenses);
+        for (LilvNode* predicate : {writable, readable}) {
+            LilvNodes* properties = lilv_plugin_get_value(found, predicate);
+            EXPECT_TRUE(properties && lilv_nodes_contains(properties, bank)) << plugin.uri;
+            lilv_nodes_free(properties);
+        }
+    }
+    LilvNode* type = lilv_world_get(world.world(), bank, range, nullptr);
+    EXPECT_EQ(nodeText(type), LV2_ATOM__Chunk);
+    LilvNode* name = lilv_world_get(world.world(), bank, label, nullptr);
+    EXPECT_EQ(nodeText(name), "Bank");
+    for (LilvNode* node : {license, writable, readable, bank, range, label, type, name})
+        lilv_node_free(node);
 }
 
 TEST(Lv2Bundle, DefaultsSoundAsProgramZeroAndTheGainReductionPortFollowsTheNeedle)
@@ -260,10 +292,46 @@ TEST(Lv2State, ForeignOrDamagedBanksAreRefusedAndTheBankStays)
     std::vector<unsigned char> foreign = bank;
     writeWord(foreign.data(), kChunkIdentifierOffset, 0x41424344);
     std::vector<unsigned char> shortBank(bank.begin(), bank.end() - 1);
+    // Another format version of our bank: ignored by the effect, so not a success.
+    std::vector<unsigned char> otherVersion = editedBank(bank);
+    writeWord(otherVersion.data(), kChunkTagOffset, 0x02000000);
+    std::vector<unsigned char> otherVersionSwapped = otherVersion;
+    writeWord(otherVersionSwapped.data(), kChunkIdentifierOffset,
+              swapBytes32(readWord(otherVersion.data(), kChunkIdentifierOffset)));
+    EXPECT_EQ(instance.restoreBank(otherVersion, LV2_ATOM__Chunk), LV2_STATE_ERR_UNKNOWN);
+    EXPECT_EQ(instance.restoreBank(otherVersionSwapped, LV2_ATOM__Chunk), LV2_STATE_ERR_UNKNOWN);
     EXPECT_EQ(instance.restoreBank(foreign, LV2_ATOM__Chunk), LV2_STATE_ERR_UNKNOWN);
     EXPECT_EQ(instance.restoreBank(shortBank, LV2_ATOM__Chunk), LV2_STATE_ERR_UNKNOWN);
     EXPECT_EQ(instance.restoreBank(editedBank(bank), LV2_ATOM__String), LV2_STATE_ERR_BAD_TYPE);
     EXPECT_EQ(instance.savedBank(), bank);
+}
+
+// A bank message whose value claims more than its object holds, at the very end of the host's
+// buffer: the effect reads nothing past the message and keeps its bank.
+TEST(Lv2State, ABankMessageReachingPastItsObjectIsIgnored)
+{
+    Lv2World world;
+    Lv2Instance instance(world, kStereoUri, kRate);
+    ASSERT_TRUE(instance.valid());
+    instance.activate();
+    const std::vector<unsigned char> before = instance.savedBank();
+
+    const std::vector<unsigned char> message = bankValueOutsideMessage(world);
+    // The sequence header, one event's time, the message.
+    const std::size_t eventAt = sizeof(LV2_Atom_Sequence) + sizeof(int64_t);
+    std::vector<unsigned char> sequence(eventAt + message.size(), 0);
+    std::memcpy(sequence.data() + eventAt, message.data(), message.size());
+    auto* head = reinterpret_cast<LV2_Atom_Sequence*>(sequence.data());
+    head->atom.type = world.map()->map(world.map()->handle, LV2_ATOM__Sequence);
+    head->atom.size = static_cast<uint32_t>(sequence.size() - sizeof(LV2_Atom));
+    GuardedBuffer guarded;
+    instance.connectBankInput(guarded.placeAtEnd(sequence));
+
+    std::vector<float> silence(64, 0.0f);
+    float* channels[2] = {silence.data(), silence.data()};
+    instance.run(channels, channels, 64);
+    EXPECT_TRUE(instance.takeBankMessages().empty());
+    EXPECT_EQ(instance.savedBank(), before);
 }
 
 // The editor's bank messages on the atom ports: asked for, the effect answers with its bank; a

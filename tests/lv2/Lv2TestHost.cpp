@@ -6,6 +6,9 @@
 #include "lv2/atom/util.h"
 #include "lv2/state/state.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -100,6 +103,12 @@ Lv2Instance::Lv2Instance(Lv2World& world, const char* uri, double rate) : lv2Wor
     if (bankOutput != UINT32_MAX)
         lilv_instance_connect_port(instance, bankOutput, bankOutputBuffer.data());
     prepareBankPorts();
+}
+
+void Lv2Instance::connectBankInput(void* sequence)
+{
+    if (bankInput != UINT32_MAX)
+        lilv_instance_connect_port(instance, bankInput, sequence);
 }
 
 void Lv2Instance::disconnectBankPorts()
@@ -318,6 +327,37 @@ std::vector<unsigned char> bankGetMessage(Lv2World& world)
 std::vector<unsigned char> bankSetMessage(Lv2World& world, const std::vector<unsigned char>& bank)
 {
     return forgedMessage(world, bank.data());
+}
+
+std::vector<unsigned char> bankValueOutsideMessage(Lv2World& world)
+{
+    // id and type (8), the property (24), the value's key and context (8), its atom header (8).
+    constexpr uint32_t kObjectSize = 48;
+    std::vector<unsigned char> message = forgedMessage(world, std::vector<unsigned char>(kStateChunkSize, 0).data());
+    message.resize(sizeof(LV2_Atom) + kObjectSize);
+    reinterpret_cast<LV2_Atom*>(message.data())->size = kObjectSize;
+    return message;
+}
+
+GuardedBuffer::GuardedBuffer() : pageSize(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))
+{
+    void* mapped = mmap(nullptr, 2 * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::runtime_error("mmap failed");
+    pages = static_cast<unsigned char*>(mapped);
+    mprotect(pages + pageSize, pageSize, PROT_NONE);
+}
+
+GuardedBuffer::~GuardedBuffer()
+{
+    munmap(pages, 2 * pageSize);
+}
+
+void* GuardedBuffer::placeAtEnd(const std::vector<unsigned char>& bytes)
+{
+    unsigned char* start = pages + pageSize - bytes.size();
+    std::memcpy(start, bytes.data(), bytes.size());
+    return start;
 }
 
 std::vector<unsigned char> bankInMessage(Lv2World& world, const std::vector<unsigned char>& message)

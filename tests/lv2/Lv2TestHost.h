@@ -5,6 +5,7 @@
 #include "lilv/lilv.h"
 #include "lv2/urid/urid.h"
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -73,6 +74,8 @@ public:
     // during the run).
     void sendBankMessage(const std::vector<unsigned char>& atom) { bankMessagesIn.push_back(atom); }
     std::vector<std::vector<unsigned char>> takeBankMessages();
+    // Connects the bank input to the caller's sequence, which the next runs read as it is.
+    void connectBankInput(void* sequence);
     // Leaves the bank ports unconnected, as a host without atom ports does.
     void disconnectBankPorts();
 
@@ -107,6 +110,25 @@ bool sameBits(const std::vector<std::vector<float>>& a, const std::vector<std::v
 // Bank messages as the editor and the effect exchange them (whole atoms, header included).
 std::vector<unsigned char> bankGetMessage(Lv2World& world);
 std::vector<unsigned char> bankSetMessage(Lv2World& world, const std::vector<unsigned char>& bank);
+// A patch:Set of 48 bytes whose value header lies inside the object and whose bank does not.
+std::vector<unsigned char> bankValueOutsideMessage(Lv2World& world);
+
+// Writable memory that ends at a page no one may touch: bytes placed at its end show any read
+// past them as a crash.
+class GuardedBuffer {
+public:
+    GuardedBuffer();
+    ~GuardedBuffer();
+    GuardedBuffer(const GuardedBuffer&) = delete;
+    GuardedBuffer& operator=(const GuardedBuffer&) = delete;
+    // Copies the bytes so that their last one is the last readable byte; where they start.
+    void* placeAtEnd(const std::vector<unsigned char>& bytes);
+
+private:
+    unsigned char* pages = nullptr;
+    std::size_t pageSize = 0;
+};
+
 // The bank a patch:Set carries; empty for any other message.
 std::vector<unsigned char> bankInMessage(Lv2World& world, const std::vector<unsigned char>& message);
 

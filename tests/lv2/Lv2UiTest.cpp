@@ -333,6 +333,36 @@ TEST_F(Lv2UiTest, TheEffectsBankIsThePanelsAndThePanelsChangesReachTheEffect)
     EXPECT_EQ(programNameIn(kept, 2), programNameIn(bank, 2));
 }
 
+// A bank message whose value claims more than its object holds, at the very end of the host's
+// buffer: the UI reads nothing past it, and its bank stays the one the effect sent.
+TEST_F(Lv2UiTest, ABankMessageReachingPastItsObjectIsIgnored)
+{
+    std::vector<unsigned char> bank = lv2test::Lv2Instance(world, kStereoUri, 48000.0).savedBank();
+    unsigned char* first = bank.data() + kChunkRecordsOffset;
+    std::memset(first, 0, kProgramNameLength);
+    std::memcpy(first, "Kept", 4);
+    ui->bankEvent(lv2test::bankSetMessage(world, bank));
+    host->pump(ui->idler(), 100);
+    ui->takeBankMessages();
+
+    const std::vector<unsigned char> message = lv2test::bankValueOutsideMessage(world);
+    lv2test::GuardedBuffer guarded;
+    ui->descriptor->port_event(ui->handle, bankOutputPort(2), static_cast<uint32_t>(message.size()),
+                               world.map()->map(world.map()->handle, LV2_ATOM__eventTransfer),
+                               guarded.placeAtEnd(message));
+    host->pump(ui->idler(), 100);
+    EXPECT_TRUE(ui->takeBankMessages().empty());
+
+    // One program up: the bank the UI then sends is still the effect's.
+    drive([](Input& in) { in.click(295, 291); });
+    const std::vector<std::vector<unsigned char>> sent = ui->takeBankMessages();
+    ASSERT_FALSE(sent.empty());
+    const std::vector<unsigned char> now = lv2test::bankInMessage(world, sent.back());
+    ASSERT_EQ(now.size(), bank.size());
+    EXPECT_EQ(programNameIn(now, 0), "Kept");
+    EXPECT_EQ(readWord(now.data(), kChunkIndexOffset), readWord(bank.data(), kChunkIndexOffset) + 1);
+}
+
 TEST_F(Lv2UiTest, PortEventsShowTheSameEditorAsTheVst2PluginWithTheseSettings)
 {
     // Clear, 4:1, Time 2.5, Compression 7.5, Output +6 dB.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bundle as Debian's LV2 tools see it: the binaries export lv2_descriptor and lv2ui_descriptor
-# alone, lv2ls finds both plug-ins, lv2info reads each with its X11 UI and without a complaint, and
-# sord_validate (when installed) finds the Turtle valid against the LV2 schemas.
+# alone, only the UI's binary links desktop libraries, lv2ls finds both plug-ins, lv2info reads
+# each with its X11 UI and without a complaint, and sord_validate (when installed) finds the
+# Turtle valid against the LV2 schemas.
 # Usage: check-bundle.sh BUNDLE_DIR
 set -euo pipefail
 bundle=$(cd "$1" && pwd)
@@ -15,6 +16,11 @@ exports=$(nm -D --defined-only "$bundle/QuorvelGraywick.so" | awk '{print $3}')
 [ "$exports" = lv2_descriptor ] || fail "the binary exports: $exports"
 exports=$(nm -D --defined-only "$bundle/QuorvelGraywick_ui.so" | awk '{print $3}')
 [ "$exports" = lv2ui_descriptor ] || fail "the UI binary exports: $exports"
+
+# A headless host needs no desktop stack for the effect: only the UI's binary links one.
+gui_libraries=$(readelf -d "$bundle/QuorvelGraywick.so" | grep NEEDED | grep -E 'X11|xcb|cairo|fontconfig|freetype|pixman|png' || true)
+[ -z "$gui_libraries" ] || fail "the effect's binary needs desktop libraries: $gui_libraries"
+readelf -d "$bundle/QuorvelGraywick_ui.so" | grep NEEDED | grep -q X11 || fail "the UI's binary does not link X11"
 
 plugins=$(lv2ls 2>"$errors")
 expected=$'http://quorvel-audio.eu/lv2/graywick\nhttp://quorvel-audio.eu/lv2/graywick-mono'

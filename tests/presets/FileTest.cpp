@@ -12,6 +12,13 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 #endif
 
 using namespace presettest;
@@ -40,7 +47,6 @@ protected:
     void TearDown() override
     {
         CNewFileSelector::setTestAnswer(nullptr);
-        changeWorkingDirectory(workingDirectory);
     }
 
     // The next selectors answer with path (or cancel with nothing) and record what they showed.
@@ -99,7 +105,7 @@ TEST_F(Files, SaveAndLoadPresetThroughTheSelector)
     EXPECT_EQ(std::string(editor->getCurrentDirectory()), folder.withSeparator());
     EXPECT_EQ(std::string(editor->getCurrentPresetFile()), "pump.qxp");
     EXPECT_EQ(std::string(editor->getCurrentBankFile()), "");
-    EXPECT_TRUE(std::filesystem::equivalent(currentWorkingDirectory(), folder.path()));
+    EXPECT_EQ(currentWorkingDirectory(), workingDirectory) << "the host's working directory stays";
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 
@@ -171,11 +177,10 @@ TEST_F(Files, BankFileRoundTripAndWorkingDirectory)
     EXPECT_EQ(std::string(editor->getCurrentBankFile()), "mine.qxb");
 
     plugin->renameCurrentProgram("Changed afterwards");
-    ASSERT_TRUE(changeWorkingDirectory(workingDirectory));
     editor->loadBankFile(false);
     EXPECT_EQ(bankImage(*editor), saved);
     EXPECT_EQ(plugin->currentProgramIndex(), 0);
-    EXPECT_TRUE(std::filesystem::equivalent(currentWorkingDirectory(), folder.path()));
+    EXPECT_EQ(currentWorkingDirectory(), workingDirectory) << "the host's working directory stays";
 }
 
 TEST_F(Files, ShortLongMissingAndReadOnlyFiles)
@@ -210,6 +215,39 @@ TEST_F(Files, ShortLongMissingAndReadOnlyFiles)
     editor->loadPresetFile(false);
     EXPECT_EQ(programName(*plugin, 10), "CompressLite2") << "a read-only file loads";
 }
+
+#ifndef _WIN32
+// Only a regular file is read: a FIFO the chooser answers with is refused at once, and what a
+// writer then sends through it is never loaded.
+TEST_F(Files, AFifoIsRefusedWithoutWaiting)
+{
+    plugin->selectProgram(3);
+    const std::vector<unsigned char> preset = presetImage(*editor);
+    const std::vector<unsigned char> bank = bankImage(*editor);
+    plugin->selectProgram(9);
+    const std::vector<unsigned char> before = bankImage(*editor);
+    ASSERT_EQ(mkfifo(inFolder("pipe").c_str(), 0600), 0);
+    for (bool loadPreset : {true, false}) {
+        // Should the load wait on the FIFO, this writer releases it with a valid image.
+        std::thread writer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const int fd = open(inFolder("pipe").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                const std::vector<unsigned char>& image = loadPreset ? preset : bank;
+                (void)!write(fd, image.data(), image.size());
+                close(fd);
+            }
+        });
+        answer(inFolder("pipe"));
+        if (loadPreset)
+            editor->loadPresetFile(false);
+        else
+            editor->loadBankFile(false);
+        writer.join();
+        EXPECT_EQ(bankImage(*editor), before) << (loadPreset ? "preset" : "bank");
+    }
+}
+#endif
 
 TEST_F(Files, FailedSavesKeepTheOldFile)
 {

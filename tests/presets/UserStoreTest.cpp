@@ -128,7 +128,34 @@ TEST_F(StoredDefaults, UnstoredOrDamagedMemoryChangesNothing)
 
     writeRawValue("MemoA", std::vector<unsigned char>(image.begin(), image.begin() + 12));
     editorOf(*plugin).recallMemoA();
-    EXPECT_EQ(programName(*plugin, 18), "Compres") << "a shorter value is judged like a short file";
+    EXPECT_TRUE(sameRecord(plugin->programRecord(18), before)) << "a value cut short";
+}
+
+// The plug-in writes its stored images whole: one cut short is refused, and a new instance keeps
+// the factory bank and program.
+TEST_F(StoredDefaults, AStoredDefaultCutShortIsRefused)
+{
+    std::vector<unsigned char> factory, bank, preset;
+    {
+        auto plugin = makePlugin();
+        factory = bankImage(editorOf(*plugin));
+        plugin->selectProgram(7);
+        plugin->renameCurrentProgram("Stored seven");
+        bank = bankImage(editorOf(*plugin));
+        preset = presetImage(editorOf(*plugin));
+    }
+    const struct {
+        const char* value;
+        const std::vector<unsigned char>& image;
+        std::size_t size;
+    } cases[] = {{"DefaultBank", bank, 1000}, {"DefaultBank", bank, 6}, {"DefaultPreset", preset, 20}};
+    for (const auto& cut : cases) {
+        writeRawValue(cut.value, std::vector<unsigned char>(cut.image.begin(), cut.image.begin() + cut.size));
+        auto plugin = makePlugin();
+        EXPECT_EQ(bankImage(editorOf(*plugin)), factory) << cut.value << " cut to " << cut.size;
+        editorOf(*plugin).clearDefaultBank();
+        editorOf(*plugin).clearDefaultPreset();
+    }
 }
 
 TEST_F(StoredDefaults, DefaultPresetAndBankAtTheNextConstruction)

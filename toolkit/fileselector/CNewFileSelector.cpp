@@ -38,8 +38,9 @@ void CNewFileSelector::setTestAnswer(TestAnswer answer)
 bool CNewFileSelector::runModal()
 {
     selected.clear();
+    failed = false;
     if (!takeTestAnswer())
-        runNativeFileDialog(*this, selected);
+        runNativeFileDialog(*this, selected, failed);
     return !selected.empty();
 }
 
@@ -66,6 +67,7 @@ bool CNewFileSelector::run(std::function<void(bool chosen)> done)
     if (running)
         return false; // one dialog at a time
     selected.clear();
+    failed = false;
     if (takeTestAnswer()) {
         done(!selected.empty());
         return true;
@@ -78,7 +80,7 @@ bool CNewFileSelector::run(std::function<void(bool chosen)> done)
     }
     if (unavailable)
         return false;
-    runNativeFileDialog(*this, selected);
+    runNativeFileDialog(*this, selected, failed);
     done(!selected.empty());
     return true;
 }
@@ -87,7 +89,7 @@ bool CNewFileSelector::poll()
 {
     if (!running)
         return false;
-    if (!running->finished(selected))
+    if (!running->finished(selected, failed))
         return true;
     running.reset();
     // done may release the last reference to this selector: nothing of it is used afterwards.

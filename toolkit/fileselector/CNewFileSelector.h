@@ -44,6 +44,8 @@ public:
     bool run(std::function<void(bool chosen)> done);
     // For a dialog started by run: true while it runs; its end calls done.
     bool poll();
+    // After an answer that chose nothing: true when the dialog failed rather than being cancelled.
+    bool hasFailed() const { return failed; }
     int getNumSelectedFiles() const { return static_cast<int>(selected.size()); }
     // Null for an index out of range.
     const char* getSelectedFile(int index) const;
@@ -79,6 +81,7 @@ private:
     bool multipleFiles = false;
     void* ownerWindow = nullptr;
     std::vector<std::string> selected;
+    bool failed = false;
     std::unique_ptr<RunningFileDialog> running;
     std::function<void(bool)> whenDone;
 };

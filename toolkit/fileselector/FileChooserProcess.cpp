@@ -3,6 +3,9 @@
 #include "CNewFileSelector.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,52 +19,104 @@ extern char** environ;
 namespace qgui {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// How long a chooser that closed its output may take to exit (or one that exited, to let its
+// output end) before the answer is taken as it is; and how long each step of ending one may
+// block the host's thread.
+constexpr auto kLingerLimit = std::chrono::seconds(1);
+constexpr auto kTermWait = std::chrono::milliseconds(150);
+constexpr auto kKillWait = std::chrono::milliseconds(100);
+
 bool isExecutable(const std::string& path)
 {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-std::string findOnPath(const std::string& program)
+// Only absolute folders: an empty or relative element would find a program in whatever folder
+// the host happens to work in.
+std::string findOnPath(const std::string& folders, const std::string& program)
 {
-    const char* path = std::getenv("PATH");
-    if (!path)
-        return {};
-    std::string folders(path);
     for (size_t start = 0; start <= folders.size();) {
         size_t end = folders.find(':', start);
         if (end == std::string::npos)
             end = folders.size();
         const std::string folder = folders.substr(start, end - start);
-        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+        start = end + 1;
+        if (folder.empty() || folder[0] != '/')
+            continue;
+        const std::string candidate = folder + "/" + program;
         if (isExecutable(candidate))
             return candidate;
-        start = end + 1;
     }
     return {};
 }
 
-// The file name the chooser starts with, in its start folder.
-std::string startPath(const CNewFileSelector& selector)
+bool isAbsolute(const std::string& path)
+{
+    return !path.empty() && path[0] == '/';
+}
+
+// The folder the chooser starts in: the selector's if absolute, else the user's home, else none.
+std::string startFolder(const CNewFileSelector& selector)
 {
     std::string folder = selector.getInitialDirectory();
+    if (!isAbsolute(folder)) {
+        const char* home = std::getenv("HOME");
+        folder = home && isAbsolute(home) ? home : "";
+    }
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    if (selector.getStyle() == CNewFileSelector::kSelectSaveFile)
-        return folder + selector.getDefaultSaveName();
-    return folder.empty() ? std::string() : folder;
+    return folder;
+}
+
+// The path the chooser starts with: always absolute, so that no stored name can read as an option.
+std::string startPath(const CNewFileSelector& selector)
+{
+    const std::string folder = startFolder(selector);
+    if (folder.empty())
+        return {};
+    const std::string& name = selector.getDefaultSaveName();
+    if (selector.getStyle() == CNewFileSelector::kSelectSaveFile && name.find('/') == std::string::npos)
+        return folder + name;
+    return folder;
+}
+
+bool startsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
 } // namespace
 
 std::string findFileChooserProgram()
 {
+    // Searched again only when PATH changed or the program found went away (or none was there).
+    static std::mutex mutex;
+    static std::string searched, found;
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "";
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!found.empty() && folders == searched && isExecutable(found))
+        return found;
+    found.clear();
     for (const char* program : {"zenity", "kdialog"}) {
-        std::string found = findOnPath(program);
+        found = findOnPath(folders, program);
         if (!found.empty())
-            return found;
+            break;
     }
-    return {};
+    searched = folders;
+    return found;
+}
+
+std::vector<std::string> fileChooserEnvironment(char** environment)
+{
+    std::vector<std::string> kept;
+    for (char** entry = environment; entry && *entry; ++entry)
+        if (!startsWith(*entry, "LD_LIBRARY_PATH=") && !startsWith(*entry, "LD_PRELOAD="))
+            kept.emplace_back(*entry);
+    return kept;
 }
 
 std::vector<std::string> fileChooserArguments(const std::string& program, const CNewFileSelector& selector)
@@ -72,7 +127,7 @@ std::vector<std::string> fileChooserArguments(const std::string& program, const 
     std::vector<std::string> arguments{program};
     if (name == "kdialog") {
         arguments.push_back(save ? "--getsavefilename" : "--getopenfilename");
-        arguments.push_back(start.empty() ? std::string(".") : start);
+        arguments.push_back(start.empty() ? std::string("/") : start);
         std::string filter;
         for (const CFileExtension& extension : selector.getFileExtensions()) {
             if (!filter.empty())
@@ -104,20 +159,39 @@ std::unique_ptr<FileChooserProcess> FileChooserProcess::start(const CNewFileSele
     const std::string program = findFileChooserProgram();
     if (program.empty())
         return nullptr;
+    // Everything the child needs is made here: between spawn and exec it only runs the C library.
     std::vector<std::string> arguments = fileChooserArguments(program, selector);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = fileChooserEnvironment(environ);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return nullptr;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    // Default signal handling and no blocked signals, whatever the host set; a group of its own,
+    // so that ending it also ends whatever it started.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     pid_t child = 0;
-    const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (failed != 0) {
@@ -131,78 +205,107 @@ std::unique_ptr<FileChooserProcess> FileChooserProcess::start(const CNewFileSele
 
 FileChooserProcess::~FileChooserProcess()
 {
-    if (child > 0) {
-        kill(child, SIGTERM);
-        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    if (output >= 0)
-        close(output);
+    end();
 }
 
-void FileChooserProcess::readOutput()
+void FileChooserProcess::end()
+{
+    if (output >= 0) {
+        close(output);
+        output = -1;
+    }
+    if (child <= 0)
+        return;
+    // Politely first; a stopped chooser is woken to hear it. Never a wait without a limit.
+    for (int signal : {SIGTERM, SIGKILL}) {
+        kill(-child, signal);
+        if (signal == SIGTERM)
+            kill(-child, SIGCONT);
+        const Clock::time_point limit = Clock::now() + (signal == SIGTERM ? kTermWait : kKillWait);
+        do {
+            const pid_t ended = waitpid(child, nullptr, WNOHANG);
+            if (ended == child || (ended < 0 && errno != EINTR)) {
+                child = -1;
+                return;
+            }
+            usleep(5000);
+        } while (Clock::now() < limit);
+    }
+    child = -1; // it did not go even after SIGKILL: leave it, rather than the host waiting
+}
+
+bool FileChooserProcess::readOutput()
 {
     char buffer[4096];
     for (;;) {
         const ssize_t got = read(output, buffer, sizeof buffer);
         if (got > 0) {
-            answer.append(buffer, static_cast<size_t>(got));
+            text.append(buffer, static_cast<size_t>(got));
+            if (text.size() > kOutputCap) {
+                overflowed = true;
+                return true;
+            }
             continue;
         }
         if (got < 0 && errno == EINTR)
             continue;
-        return;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return false;
+        close(output); // the end of the output, or an error that ends it
+        output = -1;
+        return true;
     }
 }
 
-bool FileChooserProcess::collect(int status, std::vector<std::string>& chosen)
+bool FileChooserProcess::finished(std::vector<std::string>& chosen, bool& failed)
 {
-    child = -1;
-    readOutput();
-    // Exit status 0 with a path is a choice; anything else (1: cancelled) chooses nothing.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (answered)
         return true;
-    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
-        answer.pop_back();
-    if (!answer.empty() && answer.find('\n') == std::string::npos)
-        chosen.push_back(answer);
+    if (output >= 0 && readOutput() && overflowed) {
+        end();
+        answered = failed = true;
+        return true;
+    }
+    if (child > 0) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child) {
+            child = -1;
+            exitStatus = status;
+            statusKnown = true;
+        } else if (ended < 0 && errno != EINTR) {
+            child = -1; // reaped by the host, or the host lets the system reap its children
+        }
+    }
+    if (output >= 0 && child > 0)
+        return false;
+    // One has ended: the other follows at once, or it is ended after a moment.
+    const Clock::time_point now = Clock::now();
+    if (!firstEnd)
+        firstEnd = now;
+    if ((output >= 0 || child > 0) && now - *firstEnd < kLingerLimit)
+        return false;
+    end();
+    answered = true;
+    // Exit 0 with one path is a choice, 1 a cancel; any other end, a signal among them, a failure.
+    // Without a status, the output is the answer.
+    if (statusKnown && WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 1)
+        return true;
+    if (statusKnown && !(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0)) {
+        failed = true;
+        return true;
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (!text.empty() && text.find('\n') == std::string::npos)
+        chosen.push_back(text);
     return true;
 }
 
-bool FileChooserProcess::finished(std::vector<std::string>& chosen)
+void FileChooserProcess::wait(std::vector<std::string>& chosen, bool& failed)
 {
-    if (child <= 0)
-        return true;
-    readOutput();
-    int status = 0;
-    const pid_t ended = waitpid(child, &status, WNOHANG);
-    if (ended == 0 || (ended < 0 && errno == EINTR))
-        return false;
-    if (ended < 0) {
-        child = -1; // reaped elsewhere: nothing to read as an answer
-        return true;
-    }
-    return collect(status, chosen);
-}
-
-void FileChooserProcess::wait(std::vector<std::string>& chosen)
-{
-    if (child <= 0)
-        return;
-    int status = 0;
-    for (;;) {
-        readOutput();
-        const pid_t ended = waitpid(child, &status, WNOHANG);
-        if (ended == child) {
-            collect(status, chosen);
-            return;
-        }
-        if (ended < 0 && errno != EINTR) {
-            child = -1;
-            return;
-        }
-        usleep(20000);
-    }
+    while (!finished(chosen, failed))
+        usleep(10000);
 }
 
 } // namespace qgui

@@ -1,13 +1,15 @@
 // The desktop's file chooser as a child process (zenity, else kdialog): started with the
 // selector's title, filters and start folder, it runs beside the host while the editor goes on;
-// its answer is read when it exits.
+// its answer is what it wrote when its output ends.
 #pragma once
 
 #include "NativeFileDialog.h"
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,32 +20,45 @@ class CNewFileSelector;
 // The program's command line for the selector: program is "zenity" or "kdialog".
 std::vector<std::string> fileChooserArguments(const std::string& program, const CNewFileSelector& selector);
 
-// The first of zenity and kdialog found on PATH; empty when neither is.
+// The absolute path of the first of zenity and kdialog in PATH's absolute folders; empty when
+// neither is there. Found once for each value of PATH, while it stays there.
 std::string findFileChooserProgram();
+
+// The host's environment for the chooser: without the host's library path and preloads, which
+// belong to the host's own libraries and break the desktop's.
+std::vector<std::string> fileChooserEnvironment(char** environment);
 
 class FileChooserProcess final : public RunningFileDialog {
 public:
     // Null when no chooser program is installed or it cannot be started.
     static std::unique_ptr<FileChooserProcess> start(const CNewFileSelector& selector);
-    // A chooser still running is ended.
+    // A chooser still running is ended, within a fraction of a second.
     ~FileChooserProcess() override;
     FileChooserProcess(const FileChooserProcess&) = delete;
     FileChooserProcess& operator=(const FileChooserProcess&) = delete;
 
-    // Without waiting: true once the chooser has exited; chosen then holds the path, or nothing
-    // when the user cancelled.
-    bool finished(std::vector<std::string>& chosen) override;
-    // Waits for the chooser's end.
-    void wait(std::vector<std::string>& chosen);
+    // Without waiting: true once the chooser has answered.
+    bool finished(std::vector<std::string>& chosen, bool& failed) override;
+    // Waits for the chooser's answer.
+    void wait(std::vector<std::string>& chosen, bool& failed);
+
+    // More output than a few paths is no answer: the chooser is ended.
+    static constexpr std::size_t kOutputCap = 16 * 1024;
 
 private:
     FileChooserProcess(pid_t child, int output) : child(child), output(output) {}
-    void readOutput();
-    bool collect(int status, std::vector<std::string>& chosen);
+    // Reads what is there; true at the end of the output.
+    bool readOutput();
+    void end();
 
-    pid_t child;
-    int output; // the read end of the chooser's standard output
-    std::string answer;
+    pid_t child;      // also its process group; -1 once reaped or given up
+    int output;       // the read end of the chooser's standard output; -1 at its end
+    std::string text; // what it wrote
+    bool overflowed = false;
+    bool statusKnown = false;
+    int exitStatus = 0;
+    std::optional<std::chrono::steady_clock::time_point> firstEnd; // of the output or the process
+    bool answered = false;
 };
 
 } // namespace qgui

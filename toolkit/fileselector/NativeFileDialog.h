@@ -9,15 +9,17 @@ namespace qgui {
 
 class CNewFileSelector;
 
-// Runs the dialog for the selector's settings; false when cancelled or when there is none.
-bool runNativeFileDialog(const CNewFileSelector& selector, std::vector<std::string>& chosen);
+// Runs the dialog for the selector's settings; false when cancelled, when there is none, or when
+// it failed (failed then says so).
+bool runNativeFileDialog(const CNewFileSelector& selector, std::vector<std::string>& chosen, bool& failed);
 
 // A dialog that runs beside the host (a separate program), asked without waiting.
 class RunningFileDialog {
 public:
     virtual ~RunningFileDialog() = default;
-    // True once it has ended; chosen then holds the path, or nothing when cancelled.
-    virtual bool finished(std::vector<std::string>& chosen) = 0;
+    // True once it has ended; chosen then holds the path, or nothing when cancelled or when it
+    // failed, which failed then says.
+    virtual bool finished(std::vector<std::string>& chosen, bool& failed) = 0;
 };
 
 // Starts the platform's dialog beside the host where it is a separate program. Null where the

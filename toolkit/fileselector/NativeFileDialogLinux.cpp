@@ -5,12 +5,12 @@
 
 namespace qgui {
 
-bool runNativeFileDialog(const CNewFileSelector& selector, std::vector<std::string>& chosen)
+bool runNativeFileDialog(const CNewFileSelector& selector, std::vector<std::string>& chosen, bool& failed)
 {
     std::unique_ptr<FileChooserProcess> chooser = FileChooserProcess::start(selector);
     if (!chooser)
         return false;
-    chooser->wait(chosen);
+    chooser->wait(chosen, failed);
     return !chosen.empty();
 }
 

@@ -53,7 +53,7 @@ std::wstring filterText(const CNewFileSelector& selector)
 
 } // namespace
 
-bool runNativeFileDialog(const CNewFileSelector& selector, std::vector<std::string>& chosen)
+bool runNativeFileDialog(const CNewFileSelector& selector, std::vector<std::string>& chosen, bool& failed)
 {
     std::wstring title = toWide(selector.getTitle());
     std::wstring directory = toWide(selector.getInitialDirectory());
@@ -88,8 +88,10 @@ bool runNativeFileDialog(const CNewFileSelector& selector, std::vector<std::stri
         dialog.Flags |= OFN_FILEMUSTEXIST;
         ok = GetOpenFileNameW(&dialog);
     }
-    if (!ok)
+    if (!ok) {
+        failed = CommDlgExtendedError() != 0; // zero: the user cancelled
         return false;
+    }
     chosen.push_back(toNarrow(file.c_str()));
     return true;
 }
