@@ -1,6 +1,7 @@
 // Cost per frame of each kernel, and of the transcendental work alone (the floor) for comparison.
 #include "Kernels.h"
 #include "RatioCurves.h"
+#include "Transcendentals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,7 +90,7 @@ void floorBench(benchmark::State& state)
     for (auto _ : state) {
         double sum = 0.0;
         for (int i = 0; i < kBlock; ++i)
-            sum += std::sin(cutoff[i]) + std::cos(cutoff[i]) + dsp::curveGain(3, std::sqrt(level[i]));
+            sum += dsp::math::sin(cutoff[i]) + dsp::math::cos(cutoff[i]) + dsp::curveGain(3, std::sqrt(level[i]));
         benchmark::DoNotOptimize(sum);
     }
     state.counters["ns_per_frame"] =

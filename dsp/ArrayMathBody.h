@@ -28,20 +28,6 @@ template <typename V>
 constexpr int kLanes = sizeof(V) / sizeof(double);
 
 template <typename V>
-inline bool allLanes(decltype(V{} < V{}) m)
-{
-    for (int i = 0; i < kLanes<V>; ++i)
-        if (!m[i])
-            return false;
-    return true;
-}
-template <>
-inline bool allLanes<double>(bool m)
-{
-    return m;
-}
-
-template <typename V>
 inline void sinCosOf(const double* x, double* s, double* c, int i)
 {
     V sine, cosine;
@@ -86,9 +72,9 @@ inline V atanOrTanhOf(V select, V x)
 {
     const auto positive = select >= 0.0;
     const auto notPositive = (select < 0.0) | (select != select);
-    if (allLanes<V>(positive))
+    if (vmath::allLanes(positive))
         return vmath::atan(x);
-    if (allLanes<V>(notPositive))
+    if (vmath::allLanes(notPositive))
         return vmath::tanh(x);
     return vmath::pick(positive, vmath::atan(x), vmath::tanh(x));
 }

@@ -294,15 +294,37 @@ inline Pair<V> expReduced(V yh, V yl, V& k)
     return fastTwoSum(s.hi, lo);
 }
 
-template <typename V>
-inline V tanh(V x)
+// Whether a mask is set in every lane (a branch that saves work, never one that changes a result).
+inline bool allLanes(bool m)
 {
-    const V a = absolute(x);
-    // Small: the odd series.
+    return m;
+}
+inline bool allLanes(int m)
+{
+    return m != 0;
+}
+template <typename M>
+inline bool allLanes(M m)
+{
+    for (unsigned i = 0; i < sizeof(M) / sizeof(m[0]); ++i)
+        if (!m[i])
+            return false;
+    return true;
+}
+
+// |x| < 0.5: the odd series.
+template <typename V>
+inline V tanhOfSmall(V a)
+{
     const V t = a * a;
-    const V small = a + a * t * horner(t, kTanh);
-    // Otherwise 1 - 2 / (e^2a + 1), with e^2a and the quotient as double-doubles. Beyond 20 the result
-    // rounds to 1; the bound also keeps infinities out of the arithmetic.
+    return a + a * t * horner(t, kTanh);
+}
+
+// Otherwise 1 - 2 / (e^2a + 1), with e^2a and the quotient as double-doubles. Beyond 20 the result rounds
+// to 1; the bound also keeps infinities out of the arithmetic.
+template <typename V>
+inline V tanhOfLarge(V a)
+{
     const V b = pick(a < 20.0, a, splat<V>(20.0));
     V k;
     const Pair<V> e = expReduced(b + b, V{}, k);
@@ -313,8 +335,22 @@ inline V tanh(V x)
     const Pair<V> qd = twoProduct(q, d.hi);
     const V ql = (((2.0 - qd.hi) - qd.lo) - q * dl) / d.hi;
     const Pair<V> r = twoSum(splat<V>(1.0), -q);
-    const V large = r.hi + (r.lo - ql);
-    const V magnitude = pick(a < 0.5, small, large);
+    return r.hi + (r.lo - ql);
+}
+
+template <typename V>
+inline V tanh(V x)
+{
+    const V a = absolute(x);
+    const auto small = a < 0.5;
+    const auto notSmall = (a >= 0.5) | (a != a);
+    V magnitude;
+    if (allLanes(small))
+        magnitude = tanhOfSmall(a);
+    else if (allLanes(notSmall))
+        magnitude = tanhOfLarge(a);
+    else
+        magnitude = pick(small, tanhOfSmall(a), tanhOfLarge(a));
     return pick(x == x, withSignOf(magnitude, x), x);
 }
 

@@ -1,6 +1,7 @@
 #include "KernelTiming.h"
 
 #include "RatioCurves.h"
+#include "Transcendentals.h"
 
 #include <cmath>
 
@@ -52,7 +53,7 @@ std::vector<Candidate> KernelCandidates::candidates()
                         double sum = 0.0;
                         for (int start = 0; start + kBlockFrames <= input.frames(); start += kBlockFrames)
                             for (int i = 0; i < kBlockFrames; ++i)
-                                sum += std::sin(cutoff[i]) + std::cos(cutoff[i]) +
+                                sum += dsp::math::sin(cutoff[i]) + dsp::math::cos(cutoff[i]) +
                                        dsp::curveGain(3, std::sqrt(level[i]));
                         floorSum += sum;
                     }});
