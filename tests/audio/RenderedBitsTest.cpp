@@ -2,6 +2,7 @@
 // in float and in double, at any block size. Each build compares its own renders with one committed table
 // of hashes, so that a difference between binaries shows as a failure in one of them.
 #include "PluginUnderTest.h"
+#include "ProgramSelection.h"
 #include "Transcendentals.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ const RenderedBits kCommitted[] = {
 #include "RenderedBits.inc"
 };
 
-constexpr int kPrograms = 33;
+constexpr int kPrograms = audiotest::kFactoryPrograms;
 constexpr int kFrames = 24000; // half a second at 48 kHz
 constexpr double kRate = 48000.0;
 
@@ -60,26 +61,13 @@ std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t hash)
     return hash;
 }
 
-// A host selects one of the programs by loading a state chunk whose current-program field names it.
-bool selectProgram(vsthost::HostedPlugin& plugin, std::int32_t program)
-{
-    void* current = nullptr;
-    const VstIntPtr size = plugin.dispatch(effGetChunk, 0, 0, &current);
-    if (size < 16 || !current)
-        return false;
-    std::vector<unsigned char> chunk(static_cast<const unsigned char*>(current),
-                                     static_cast<const unsigned char*>(current) + size);
-    std::memcpy(chunk.data() + 12, &program, sizeof program);
-    return plugin.dispatch(effSetChunk, 0, size, chunk.data()) == 0;
-}
-
 template <typename Sample>
 std::uint64_t renderHash(int program, int blockSize)
 {
     auto plugin = testsupport::loadPlugin();
     if (!plugin)
         return 0;
-    EXPECT_TRUE(selectProgram(*plugin, program)) << program;
+    EXPECT_TRUE(audiotest::selectProgram(*plugin, program)) << program;
     plugin->start(static_cast<float>(kRate), blockSize);
     std::vector<double> left, right;
     testInput(left, right);
