@@ -56,9 +56,8 @@ vmath::Pair<double> logOfPositive(double x)
     if (x >= 2.2250738585072014e-308)
         return vmath::logOfNormal(x);
     const vmath::Pair<double> l = vmath::logOfNormal(x * 18014398509481984.0); // 2^54
-    const vmath::Pair<double> c = vmath::twoProduct(-54.0, vmath::kLn2Lo);
     const vmath::Pair<double> s = vmath::twoSum(l.hi, -54.0 * vmath::kLn2Hi);
-    return vmath::fastTwoSum(s.hi, s.lo + l.lo + c.hi + c.lo);
+    return vmath::fastTwoSum(s.hi, s.lo + l.lo - 54.0 * vmath::kLn2Mid - 54.0 * vmath::kLn2Lo);
 }
 
 bool isInteger(double y)

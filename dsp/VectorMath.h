@@ -180,9 +180,10 @@ constexpr double kHalfPi1 = 1.570796325802803;
 constexpr double kHalfPi2 = 9.920935739593517e-10;
 constexpr double kHalfPi3 = 5.721188726109832e-18;
 constexpr double kHalfPi4 = 4.3359050650618903e-35;
-// ln 2 in two parts; the first has 32 significant bits, so k times it is exact for |k| < 2^21.
+// ln 2 in three parts; the first two have 32 significant bits, so k times either is exact for |k| < 2^21.
 constexpr double kLn2Hi = 0.6931471803691238;
-constexpr double kLn2Lo = 1.9082149292705877e-10;
+constexpr double kLn2Mid = 1.9082149288430703e-10;
+constexpr double kLn2Lo = 4.275175589747649e-20;
 
 // The argument reduced to r = x - k pi/2 with |r| <= pi/4 as a double-double, and k. Accurate while |k| < 2^26.
 template <typename V>
@@ -283,10 +284,9 @@ inline Pair<V> expReduced(V yh, V yl, V& k)
 {
     k = nearestInteger(yh * 1.4426950408889634);
     const V a = yh - k * kLn2Hi; // exact
-    const Pair<V> c = twoProduct(k, splat<V>(kLn2Lo));
-    const Pair<V> d = twoSum(a, -c.hi);
+    const Pair<V> d = twoSum(a, -(k * kLn2Mid));
     const V rh = d.hi;
-    const V rl = (d.lo - c.lo) + yl;
+    const V rl = (d.lo - k * kLn2Lo) + yl;
     const V u = rh * rh * horner(rh, kExp);
     // e^(rh + rl) = e^rh (1 + rl); rl holds yl, which may be far above the last bit of rh.
     const Pair<V> s = fastTwoSum(splat<V>(1.0), rh);
@@ -329,12 +329,12 @@ inline V tanhOfLarge(V a)
     V k;
     const Pair<V> e = expReduced(b + b, V{}, k);
     const V scale = powerOfTwo(k);
-    const Pair<V> d = twoSum(e.hi * scale, splat<V>(1.0));
+    const Pair<V> d = fastTwoSum(e.hi * scale, splat<V>(1.0)); // e^2b > 1
     const V dl = d.lo + e.lo * scale;
     const V q = 2.0 / d.hi;
     const Pair<V> qd = twoProduct(q, d.hi);
     const V ql = (((2.0 - qd.hi) - qd.lo) - q * dl) / d.hi;
-    const Pair<V> r = twoSum(splat<V>(1.0), -q);
+    const Pair<V> r = fastTwoSum(splat<V>(1.0), -q); // q < 1
     return r.hi + (r.lo - ql);
 }
 
@@ -382,10 +382,10 @@ inline Pair<V> logOfNormal(V x)
     const V tailLo = twoThirds.lo + ((cubeHi.hi * (3.700743415417188e-17 + q) + cubeLo * 0.6666666666666666) +
                                      2.0 * s.hi * fl);
     const Pair<V> tail = fastTwoSum(twoThirds.hi, tailLo);
-    const Pair<V> c = twoProduct(e, splat<V>(kLn2Lo));
     const Pair<V> sum = twoSum(e * kLn2Hi, 2.0 * fh);
     const Pair<V> withTail = twoSum(sum.hi, tail.hi);
-    return fastTwoSum(withTail.hi, (withTail.lo + sum.lo) + ((2.0 * fl + tail.lo) + (c.hi + c.lo)));
+    const V lo = (withTail.lo + sum.lo) + ((2.0 * fl + tail.lo) + (e * kLn2Mid + e * kLn2Lo));
+    return fastTwoSum(withTail.hi, lo);
 }
 
 } // namespace
