@@ -262,11 +262,13 @@ inline V atan(V x)
     const V nl = pick(beyond, V{}, pick(middle, minusOne.lo, V{}));
     const V dh = pick(beyond, a, pick(middle, plusOne.hi, splat<V>(1.0)));
     const V dl = pick(beyond, V{}, pick(middle, plusOne.lo, V{}));
-    const V h = nh / dh;
-    // The division's rounding error, so that the reduced argument is a double-double; not needed (and
-    // not computable without overflow) for huge a, where -1/a is far below the result's last bit.
+    // One division: h need not be the rounded quotient, as hl carries what it misses exactly enough.
+    const V inverse = 1.0 / dh;
+    const V h = nh * inverse;
+    // The quotient's error, so that the reduced argument is a double-double; not needed (and not
+    // computable without overflow) for huge a, where -1/a is far below the result's last bit.
     const Pair<V> p = twoProduct(h, pick(a < 1e300, dh, V{}));
-    const V hlRaw = (((nh - p.hi) - p.lo) + nl - h * dl) / dh;
+    const V hlRaw = (((nh - p.hi) - p.lo) + nl - h * dl) * inverse;
     const V hl = pick(a < 1e300, hlRaw, V{});
     const V offsetHi = pick(beyond, splat<V>(1.5707963267948966), pick(middle, splat<V>(0.7853981633974483), V{}));
     const V offsetLo = pick(beyond, splat<V>(6.123233995736766e-17), pick(middle, splat<V>(3.061616997868383e-17), V{}));
@@ -331,9 +333,10 @@ inline V tanhOfLarge(V a)
     const V scale = powerOfTwo(k);
     const Pair<V> d = fastTwoSum(e.hi * scale, splat<V>(1.0)); // e^2b > 1
     const V dl = d.lo + e.lo * scale;
-    const V q = 2.0 / d.hi;
+    const V inverse = 1.0 / d.hi;
+    const V q = 2.0 * inverse;
     const Pair<V> qd = twoProduct(q, d.hi);
-    const V ql = (((2.0 - qd.hi) - qd.lo) - q * dl) / d.hi;
+    const V ql = (((2.0 - qd.hi) - qd.lo) - q * dl) * inverse;
     const Pair<V> r = fastTwoSum(splat<V>(1.0), -q); // q < 1
     return r.hi + (r.lo - ql);
 }
