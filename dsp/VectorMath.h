@@ -354,7 +354,8 @@ inline V tanh(V x)
         magnitude = tanhOfLarge(a);
     else
         magnitude = pick(small, tanhOfSmall(a), tanhOfLarge(a));
-    return pick(x == x, withSignOf(magnitude, x), x);
+    // NaN comes out quiet, as the 32-bit calling convention would make it anyway when returning a scalar.
+    return pick(x == x, withSignOf(magnitude, x), x + x);
 }
 
 // log x as a double-double for positive, finite, normal x.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <vector>
@@ -71,16 +72,22 @@ Outputs arrays(const dsp::math::ArrayMath& m, const std::vector<double>& x)
     return o;
 }
 
-void expectSameBits(const Outputs& a, const Outputs& b, const char* what)
+// Names the first input whose outputs differ in their bits.
+void expectSameBits(const std::vector<double>& x, const Outputs& a, const Outputs& b, const char* what)
 {
-    const auto same = [](const std::vector<double>& p, const std::vector<double>& q) {
-        return p.size() == q.size() && std::memcmp(p.data(), q.data(), p.size() * sizeof(double)) == 0;
+    const auto compare = [&](const std::vector<double>& p, const std::vector<double>& q, const char* function) {
+        ASSERT_EQ(p.size(), q.size());
+        for (std::size_t i = 0; i < p.size(); ++i)
+            if (std::memcmp(&p[i], &q[i], sizeof(double)) != 0) {
+                ADD_FAILURE() << what << ": " << function << "(" << x[i] << ") = " << p[i] << " and " << q[i];
+                return;
+            }
     };
-    EXPECT_TRUE(same(a.sine, b.sine)) << what << ": sin";
-    EXPECT_TRUE(same(a.cosine, b.cosine)) << what << ": cos";
-    EXPECT_TRUE(same(a.atan, b.atan)) << what << ": atan";
-    EXPECT_TRUE(same(a.tanh, b.tanh)) << what << ": tanh";
-    EXPECT_TRUE(same(a.valve, b.valve)) << what << ": atan or tanh";
+    compare(a.sine, b.sine, "sin");
+    compare(a.cosine, b.cosine, "cos");
+    compare(a.atan, b.atan, "atan");
+    compare(a.tanh, b.tanh, "tanh");
+    compare(a.valve, b.valve, "atan or tanh");
 }
 
 } // namespace
@@ -98,9 +105,9 @@ TEST(TranscendentalBits, ScalarSse2AndAvxAgreeInEveryFloatingPointMode)
         const Outputs wide = avx ? arrays(dsp::math::kAvxMath, x) : reference;
         _mm_setcsr(callers);
         const char* mode = flushBits ? "FTZ and DAZ on" : "FTZ and DAZ off";
-        expectSameBits(reference, sse2, mode);
+        expectSameBits(x, reference, sse2, mode);
         if (avx)
-            expectSameBits(reference, wide, mode);
+            expectSameBits(x, reference, wide, mode);
     }
     if (!avx)
         GTEST_SKIP() << "this CPU has no AVX: scalar and SSE2 compared only";
