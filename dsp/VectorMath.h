@@ -244,10 +244,11 @@ inline void sinCos(V x, V& sine, V& cosine)
     // Quadrants 0..3: sin x = s, c, -s, -c and cos x = c, -s, -c, s.
     const V sinMagnitude = pick(q.odd, c, s);
     const V cosMagnitude = pick(q.odd, s, c);
-    sine = negatedWhere(sinMagnitude, q.sinNegative);
-    cosine = negatedWhere(cosMagnitude, q.cosNegative);
-    // sin keeps the sign of zero.
-    sine = pick(x == 0.0, x, sine);
+    // sin keeps the sign of zero. Infinities and NaN give x - x, a NaN that does not depend on how the
+    // compiler ordered the operands of the steps above.
+    const V notFinite = x - x;
+    sine = pick(x == 0.0, x, pick(notFinite == 0.0, negatedWhere(sinMagnitude, q.sinNegative), notFinite));
+    cosine = pick(notFinite == 0.0, negatedWhere(cosMagnitude, q.cosNegative), notFinite);
 }
 
 template <typename V>
@@ -277,7 +278,7 @@ inline V atan(V x)
     const V tail = h * t * horner(t, kAtan) + (hl - hl * t);
     const Pair<V> s = twoSum(offsetHi, h);
     const V magnitude = s.hi + (s.lo + offsetLo + tail);
-    return withSignOf(magnitude, x);
+    return pick(x == x, withSignOf(magnitude, x), x + x);
 }
 
 // e^y as a double-double for |y| <= 709, y = k ln 2 + r; the caller applies 2^k (returned in k).
