@@ -6,7 +6,7 @@
 namespace dsp {
 namespace math {
 
-double sin(double x); // within 1 ULP for |x| < 1e8; beyond, the result is bounded but inexact
+double sin(double x);
 double cos(double x);
 double atan(double x);
 double tanh(double x);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -185,7 +186,7 @@ constexpr double kLn2Hi = 0.6931471803691238;
 constexpr double kLn2Mid = 1.9082149288430703e-10;
 constexpr double kLn2Lo = 4.275175589747649e-20;
 
-// The argument reduced to r = x - k pi/2 with |r| <= pi/4 as a double-double, and k. Accurate while |k| < 2^26.
+// The argument reduced to r = x - k pi/2 with |r| <= pi/4 as a double-double, and k. Accurate for |x| < 2^26.
 template <typename V>
 struct Reduced {
     V hi, lo, k;
@@ -200,6 +201,104 @@ inline Reduced<V> reduceQuarterTurns(V x)
     const Pair<V> d = twoSum(b.hi, -c.hi);
     const Pair<V> r = fastTwoSum(d.hi, ((b.lo + d.lo) - c.lo) - k * kHalfPi4);
     return {r.hi, r.lo, k};
+}
+
+// Arguments from 2^26 on: x 2/pi with 2/pi to 1280 bits (Payne and Hanek's reduction), in 32-bit integer
+// pieces so that 32-bit code computes it the same way. Scalar; vectors use it lane by lane.
+constexpr double kLargeArgument = 67108864.0; // 2^26
+constexpr std::uint32_t kTwoOverPi[40] = {
+    0xa2f9836e, 0x4e441529, 0xfc2757d1, 0xf534ddc0, 0xdb629599, 0x3c439041, 0xfe5163ab, 0xdebbc561,
+    0xb7246e3a, 0x424dd2e0, 0x06492eea, 0x09d1921c, 0xfe1deb1c, 0xb129a73e, 0xe88235f5, 0x2ebb4484,
+    0xe99c7026, 0xb45f7e41, 0x3991d639, 0x835339f4, 0x9c845f8b, 0xbdf9283b, 0x1ff897ff, 0xde05980f,
+    0xef2f118b, 0x5a0a6d1f, 0x6d367ecf, 0x27cb09b7, 0x4f463f66, 0x9e5fea2d, 0x7527bac7, 0xebe5f17b,
+    0x3d0739f7, 0x8a5292ea, 0x6bfb5fb1, 0x1f8d5d08, 0x56033046, 0xfc7b6bab, 0xf0cfbc20, 0x9af4361d};
+
+constexpr int kProductLimbs = 10;
+
+// Adds v at limb i of a little-endian number of 32-bit limbs.
+inline void addAtLimb(std::uint32_t (&p)[kProductLimbs], int i, std::uint64_t v)
+{
+    std::uint64_t carry = v;
+    for (int j = i; carry != 0 && j < kProductLimbs; ++j) {
+        const std::uint64_t sum = p[j] + (carry & 0xFFFFFFFFu);
+        p[j] = static_cast<std::uint32_t>(sum);
+        carry = (carry >> 32) + (sum >> 32);
+    }
+}
+
+// The 32 bits just below bit `top`.
+inline std::uint32_t bitsBelow(const std::uint32_t (&p)[kProductLimbs], int top)
+{
+    const int low = top - 32;
+    const std::uint64_t window = p[low / 32] | static_cast<std::uint64_t>(p[low / 32 + 1]) << 32;
+    return static_cast<std::uint32_t>(window >> (low % 32));
+}
+
+// r = x - k pi/2 as a double-double and k mod 4, for finite |x| >= 2^26.
+inline void reduceLarge(double x, double& rh, double& rl, double& quadrant)
+{
+    const std::uint64_t bits = bitsOf(x);
+    const std::uint64_t m = (bits & 0x000FFFFFFFFFFFFFull) | 0x0010000000000000ull;
+    const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1075; // |x| = m 2^e
+    // Words before `first` give multiples of 4 (whole turns); eight words leave an error below 2^-170.
+    const int first = e > 2 ? (e - 2) / 32 : 0;
+    std::uint32_t p[kProductLimbs] = {};
+    for (int i = 0; i < 8; ++i) {
+        const std::uint64_t w = kTwoOverPi[first + 7 - i];
+        addAtLimb(p, i, (m & 0xFFFFFFFFu) * w);
+        addAtLimb(p, i + 1, (m >> 32) * w);
+    }
+    // |x| 2/pi = p 2^-s, modulo 4.
+    const int s = 32 * (first + 8) - e;
+    double q = static_cast<double>((bitsBelow(p, s + 32) & 3u));
+    const double a1 = bitsBelow(p, s) * 0x1p-32, a2 = bitsBelow(p, s - 32) * 0x1p-64;
+    const double a3 = bitsBelow(p, s - 64) * 0x1p-96, a4 = bitsBelow(p, s - 96) * 0x1p-128;
+    const Pair<double> u = twoSum(a3, a4);
+    const Pair<double> v = twoSum(a2, u.hi);
+    const Pair<double> w = twoSum(a1, v.hi);
+    Pair<double> f = fastTwoSum(w.hi, w.lo + v.lo + u.lo);
+    if (f.hi >= 0.5) {
+        f = fastTwoSum(f.hi - 1.0, f.lo); // exact subtraction
+        q += 1.0;
+    }
+    const Pair<double> product = twoProduct(f.hi, 1.5707963267948966);
+    const Pair<double> r =
+        fastTwoSum(product.hi, product.lo + (f.hi * 6.123233995736766e-17 + f.lo * 1.5707963267948966));
+    // sin(-x) = -sin x: the quadrant of -x is -q.
+    const bool negative = x < 0;
+    rh = negative ? -r.hi : r.hi;
+    rl = negative ? -r.lo : r.lo;
+    quadrant = negative ? -q : q;
+}
+
+inline bool anyLane(bool m)
+{
+    return m;
+}
+template <typename M>
+inline bool anyLane(M m)
+{
+    for (unsigned i = 0; i < sizeof(M) / sizeof(m[0]); ++i)
+        if (m[i])
+            return true;
+    return false;
+}
+
+inline void reduceLargeLanes(double x, Reduced<double>& r)
+{
+    if (std::fabs(x) >= kLargeArgument && x - x == 0)
+        reduceLarge(x, r.hi, r.lo, r.k);
+}
+template <typename V>
+inline void reduceLargeLanes(V x, Reduced<V>& r)
+{
+    for (unsigned i = 0; i < sizeof(V) / sizeof(double); ++i) {
+        Reduced<double> lane{r.hi[i], r.lo[i], r.k[i]};
+        reduceLargeLanes(x[i], lane);
+        r.hi[i] = lane.hi;
+        r.lo[i] = lane.lo;
+        r.k[i] = lane.k;
+    }
 }
 
 template <typename V>
@@ -237,7 +336,9 @@ inline Quadrant<V> quadrantOf(V k)
 template <typename V>
 inline void sinCos(V x, V& sine, V& cosine)
 {
-    const Reduced<V> r = reduceQuarterTurns(x);
+    Reduced<V> r = reduceQuarterTurns(x);
+    if (anyLane(absolute(x) >= kLargeArgument))
+        reduceLargeLanes(x, r);
     const V s = sinOfReduced(r.hi, r.lo);
     const V c = cosOfReduced(r.hi, r.lo);
     const Quadrant<V> q = quadrantOf(r.k);

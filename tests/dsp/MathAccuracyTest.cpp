@@ -138,11 +138,14 @@ std::vector<std::pair<double, double>> argumentsFor(const std::string& name)
         for (int i = 0; i <= dense; ++i)
             one(3.141592653589793 * i / dense); // envelope and filter angles lie in 0..pi
         for (int i = 0; i < randomCount; ++i)
-            one(randomWithExponent(random, -1074, 26)); // |x| < 2^26 (the accurate range)
+            one(randomWithExponent(random, -1074, 30)); // the three-part reduction and a little beyond
+        for (int i = 0; i < randomCount; ++i)
+            one(randomBits(random));
         for (int k = -200; k <= 200; ++k)
             around(k * 0.7853981633974483);
-        for (double a : {6381956970095103.0 * std::ldexp(1.0, -30), 1e8 * 0.999}) // near multiples of pi/2
-            around(a);
+        // Where the reduction switches, and doubles very close to a multiple of pi/2.
+        for (double a : {67108864.0, 6381956970095103.0 * std::ldexp(1.0, 797), 1e22})
+            around(a), around(-a);
     } else if (name == "atan" || name == "tanh") {
         for (int i = 0; i <= dense; ++i)
             one(-30.0 + 60.0 * i / dense); // curve levels and valve arguments
@@ -186,8 +189,7 @@ std::vector<std::pair<double, double>> argumentsFor(const std::string& name)
     // Special values, for every function.
     for (double a : {0.0, -0.0, 4.9e-324, -4.9e-324, 2.2250738585072009e-308, -1e-310, kInf, -kInf,
                      std::numeric_limits<double>::quiet_NaN(), DBL_MAX, -DBL_MAX})
-        if (!((name == "sin" || name == "cos") && std::fabs(a) == DBL_MAX))
-            args.push_back({a, name == "pow" ? 2.5 : 0.0});
+        args.push_back({a, name == "pow" ? 2.5 : 0.0});
     return args;
 }
 
