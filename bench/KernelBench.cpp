@@ -1,6 +1,7 @@
 // Cost per frame of each kernel, and of the transcendental work alone (the floor) for comparison.
 #include "Kernels.h"
 #include "RatioCurves.h"
+#include "Transcendentals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,7 +79,8 @@ void kernelBench(benchmark::State& state, bool stereo, bool valve, Programme pro
 }
 
 // The transcendental work one sample needs at least: a sine and cosine of the envelope cutoff, a square root
-// and one curve evaluation, as independent work over an array (no sample waits for the previous one).
+// and one curve evaluation, as independent work over an array (no sample waits for the previous one), with
+// the array forms the kernels use.
 void floorBench(benchmark::State& state)
 {
     std::vector<double> cutoff(kBlock), level(kBlock);
@@ -86,10 +88,17 @@ void floorBench(benchmark::State& state)
         cutoff[i] = 6.283185307179586 * (10.0 + 0.37 * i) / kRate;
         level[i] = 0.01 + 0.003 * i;
     }
+    const dsp::math::ArrayMath& math =
+        dsp::vectorPasses() == dsp::VectorPasses::Avx ? dsp::math::kAvxMath : dsp::math::kSse2Math;
+    std::vector<double> sine(kBlock), cosine(kBlock), x(kBlock), arctangent(kBlock);
     for (auto _ : state) {
         double sum = 0.0;
+        math.sinCos(cutoff.data(), sine.data(), cosine.data(), kBlock);
         for (int i = 0; i < kBlock; ++i)
-            sum += std::sin(cutoff[i]) + std::cos(cutoff[i]) + dsp::curveGain(3, std::sqrt(level[i]));
+            x[i] = 1.2 * std::sqrt(level[i]);
+        math.atan(x.data(), arctangent.data(), kBlock);
+        for (int i = 0; i < kBlock; ++i)
+            sum += sine[i] + cosine[i] + dsp::curveFromTerms(3, x[i] / 1.2, arctangent[i], 0.0);
         benchmark::DoNotOptimize(sum);
     }
     state.counters["ns_per_frame"] =

@@ -1,6 +1,6 @@
 #include "Biquad.h"
 
-#include "HostIndependentPow.h"
+#include "Transcendentals.h"
 
 #include <cmath>
 
@@ -48,11 +48,11 @@ void Biquad::update()
     if (kNyquistFraction * rate < freq)
         freq = kNyquistFraction * rate;
     const double w = kTwoPi * freq / rate;
-    const double cw = std::cos(w);
-    const double sw = std::sin(w);
+    const double cw = math::cos(w);
+    const double sw = math::sin(w);
     // Widening alpha near Nyquist keeps the response from peaking as the cutoff approaches 0.499 x rate.
     const bool lowpass = type == kLowpass;
-    const double p = hostIndependentPow(freq / ((lowpass ? 0.50001 : 0.5001) * rate), lowpass ? 8.0 : 6.0);
+    const double p = math::pow(freq / ((lowpass ? 0.50001 : 0.5001) * rate), lowpass ? 8.0 : 6.0);
     const double alpha = sw / (2 * quality * (1 - p));
     const double a0 = 1 + alpha;
     a1 = -2 * cw / a0;
@@ -70,7 +70,7 @@ void Biquad::update()
 Biquad::Coefficients Biquad::lowpassCoefficients(double f, double rate, double q)
 {
     const double w = lowpassAngle(f, rate);
-    return lowpassFromAngle(std::cos(w), std::sin(w), q);
+    return lowpassFromAngle(math::cos(w), math::sin(w), q);
 }
 
 } // namespace dsp

@@ -1,6 +1,7 @@
 #include "Kernels.h"
 
 #include "BiquadPair.h"
+#include "Transcendentals.h"
 #include "RatioCurves.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
 // Samples per pass. Each sample's arithmetic is the same as one sample after the other; the passes only
-// separate the recursions (glides, detector filters, envelope, meter) from the library calls and the
+// separate the recursions (glides, detector filters, envelope, meter) from the transcendental functions and the
 // element-wise work (cutoff, trigonometry, coefficients, curve, outputs). The recursions then run without
 // calls in between, with their state in registers, and the element-wise work of many samples compiles to
 // packed arithmetic.
@@ -177,7 +178,8 @@ struct Detector {
 
 // The envelope filter's cutoff follows the rise ratio of the fast and the slow smoothing; its low-pass
 // coefficients, bounded to 0.001 Hz .. 0.499 x rate. Element-wise over the chunk; returns the last cutoff.
-QG_INLINE_INTO_PASSES double envelopeCoefficientsBody(ChunkValues& c, int frames, double rate, double q)
+QG_INLINE_INTO_PASSES double envelopeCoefficientsBody(const math::ArrayMath& m, ChunkValues& c, int frames,
+                                                      double rate, double q)
 {
     // Once the drive has settled it repeats exactly, and so does its inverse.
     if (std::all_of(c.drive, c.drive + frames, [&](double d) { return d == c.drive[0]; }))
@@ -191,10 +193,7 @@ QG_INLINE_INTO_PASSES double envelopeCoefficientsBody(ChunkValues& c, int frames
         c.cutoff[i] = f;
         c.omega[i] = Biquad::lowpassAngle(f, rate);
     }
-    for (int i = 0; i < frames; ++i) {
-        c.cosine[i] = std::cos(c.omega[i]);
-        c.sine[i] = std::sin(c.omega[i]);
-    }
+    m.sinCos(c.omega, c.sine, c.cosine, frames);
     for (int i = 0; i < frames; ++i) {
         const Biquad::Coefficients k = Biquad::lowpassFromAngle(c.cosine[i], c.sine[i], q);
         c.b0[i] = k.b0;
@@ -231,20 +230,17 @@ void envelopes(Biquad& envelopeFilter, double& envelope, const WorkingValues& va
     envelope = value;
 }
 
-// Curve gains of one ratio step for a run of levels: the library terms first, then the rest element-wise.
+// Curve gains of one ratio step for a run of levels: the transcendental terms first, then the rest element-wise.
 template <int Step>
-QG_INLINE_INTO_PASSES void curveRun(ChunkValues& c, int frames)
+QG_INLINE_INTO_PASSES void curveRun(const math::ArrayMath& m, ChunkValues& c, int frames)
 {
     if constexpr (curveUsesArctangent(Step)) {
         for (int i = 0; i < frames; ++i)
-            c.arctangent[i] = 1.2 * c.level[i];
-        for (int i = 0; i < frames; ++i)
-            c.arctangent[i] = std::atan(c.arctangent[i]);
+            c.valveTerm[i] = 1.2 * c.level[i];
+        m.atan(c.valveTerm, c.arctangent, frames);
     }
-    if constexpr (curveUsesHyperbolic(Step)) {
-        for (int i = 0; i < frames; ++i)
-            c.hyperbolic[i] = std::tanh(c.level[i]);
-    }
+    if constexpr (curveUsesHyperbolic(Step))
+        m.tanh(c.level, c.hyperbolic, frames);
     for (int i = 0; i < frames; ++i) {
         const double arctangent = curveUsesArctangent(Step) ? c.arctangent[i] : 0.0;
         const double hyperbolic = curveUsesHyperbolic(Step) ? c.hyperbolic[i] : 0.0;
@@ -253,20 +249,20 @@ QG_INLINE_INTO_PASSES void curveRun(ChunkValues& c, int frames)
 }
 
 // The curve's gain for each sample's envelope, with the ratio step read for that sample; NaN becomes 0.
-QG_INLINE_INTO_PASSES void curveGainsBody(ChunkValues& c, int frames)
+QG_INLINE_INTO_PASSES void curveGainsBody(const math::ArrayMath& m, ChunkValues& c, int frames)
 {
     for (int i = 0; i < frames; ++i)
         c.level[i] = std::sqrt(c.envelope[i]);
     const int step = c.ratio[0];
     const bool oneStep = std::all_of(c.ratio, c.ratio + frames, [step](int r) { return r == step; });
     switch (oneStep ? step : -1) {
-    case 0: curveRun<0>(c, frames); break;
-    case 1: curveRun<1>(c, frames); break;
-    case 2: curveRun<2>(c, frames); break;
-    case 3: curveRun<3>(c, frames); break;
-    case 4: curveRun<4>(c, frames); break;
-    case 5: curveRun<5>(c, frames); break;
-    case 6: curveRun<6>(c, frames); break;
+    case 0: curveRun<0>(m, c, frames); break;
+    case 1: curveRun<1>(m, c, frames); break;
+    case 2: curveRun<2>(m, c, frames); break;
+    case 3: curveRun<3>(m, c, frames); break;
+    case 4: curveRun<4>(m, c, frames); break;
+    case 5: curveRun<5>(m, c, frames); break;
+    case 6: curveRun<6>(m, c, frames); break;
     default:
         // The step changed within the chunk, or is out of range: curveGain clamps each one.
         for (int i = 0; i < frames; ++i)
@@ -292,19 +288,18 @@ int meterAndModes(Biquad& meterSmoother, std::atomic<double>& meterGain, const W
 }
 
 // One channel's driven samples times the gain, then the valve stage where the sample's mode is Valve. A
-// chunk wholly in Valve does the stage's arithmetic element-wise around one library call per sample.
-QG_INLINE_INTO_PASSES void shapeChannelBody(const double* driven, double* shaped, ChunkValues& c, int frames,
-                                           int valveSamples, ValveScale scale)
+// chunk wholly in Valve does the stage's arithmetic element-wise around one array of atan or tanh.
+QG_INLINE_INTO_PASSES void shapeChannelBody(const math::ArrayMath& m, const double* driven, double* shaped,
+                                           ChunkValues& c, int frames, int valveSamples, ValveScale scale)
 {
     for (int i = 0; i < frames; ++i)
         shaped[i] = c.gain[i] * driven[i];
     if (valveSamples == frames) {
         for (int i = 0; i < frames; ++i)
             c.valveTerm[i] = valveArgument(shaped[i], scale.in);
+        m.atanOrTanh(shaped, c.valveTerm, c.arctangent, frames);
         for (int i = 0; i < frames; ++i)
-            c.valveTerm[i] = shaped[i] >= 0 ? std::atan(c.valveTerm[i]) : std::tanh(c.valveTerm[i]);
-        for (int i = 0; i < frames; ++i)
-            shaped[i] = valveFromTerm(shaped[i], c.valveTerm[i], scale.out);
+            shaped[i] = valveFromTerm(shaped[i], c.arctangent[i], scale.out);
     } else if (valveSamples > 0) {
         for (int i = 0; i < frames; ++i)
             if (c.mode[i] == kModeValve)
@@ -322,30 +317,30 @@ struct ElementPasses {
 
 double envelopeCoefficientsSse2(ChunkValues& c, int frames, double rate, double q)
 {
-    return envelopeCoefficientsBody(c, frames, rate, q);
+    return envelopeCoefficientsBody(math::kSse2Math, c, frames, rate, q);
 }
 void curveGainsSse2(ChunkValues& c, int frames)
 {
-    curveGainsBody(c, frames);
+    curveGainsBody(math::kSse2Math, c, frames);
 }
 void shapeChannelSse2(const double* driven, double* shaped, ChunkValues& c, int frames, int valveSamples,
                       ValveScale scale)
 {
-    shapeChannelBody(driven, shaped, c, frames, valveSamples, scale);
+    shapeChannelBody(math::kSse2Math, driven, shaped, c, frames, valveSamples, scale);
 }
 
 QG_AVX_PASS double envelopeCoefficientsAvx(ChunkValues& c, int frames, double rate, double q)
 {
-    return envelopeCoefficientsBody(c, frames, rate, q);
+    return envelopeCoefficientsBody(math::kAvxMath, c, frames, rate, q);
 }
 QG_AVX_PASS void curveGainsAvx(ChunkValues& c, int frames)
 {
-    curveGainsBody(c, frames);
+    curveGainsBody(math::kAvxMath, c, frames);
 }
 QG_AVX_PASS void shapeChannelAvx(const double* driven, double* shaped, ChunkValues& c, int frames,
                                  int valveSamples, ValveScale scale)
 {
-    shapeChannelBody(driven, shaped, c, frames, valveSamples, scale);
+    shapeChannelBody(math::kAvxMath, driven, shaped, c, frames, valveSamples, scale);
 }
 
 constexpr ElementPasses kSse2Passes{envelopeCoefficientsSse2, curveGainsSse2, shapeChannelSse2};

@@ -1,6 +1,6 @@
 #include "RatioCurves.h"
 
-#include <cmath>
+#include "Transcendentals.h"
 
 namespace dsp {
 
@@ -29,15 +29,15 @@ ValveScale valveScaleFor(int ratioIndex)
 double curveGain(int ratioIndex, double x)
 {
     const int step = clampRatio(ratioIndex);
-    const double arctangent = curveUsesArctangent(step) ? std::atan(1.2 * x) : 0.0;
-    const double hyperbolic = curveUsesHyperbolic(step) ? std::tanh(x) : 0.0;
+    const double arctangent = curveUsesArctangent(step) ? math::atan(1.2 * x) : 0.0;
+    const double hyperbolic = curveUsesHyperbolic(step) ? math::tanh(x) : 0.0;
     return curveFromTerms(step, x, arctangent, hyperbolic);
 }
 
 double valveShape(double y, double sIn, double sOut)
 {
     const double argument = valveArgument(y, sIn);
-    return valveFromTerm(y, y >= 0 ? std::atan(argument) : std::tanh(argument), sOut);
+    return valveFromTerm(y, y >= 0 ? math::atan(argument) : math::tanh(argument), sOut);
 }
 
 } // namespace dsp

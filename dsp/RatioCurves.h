@@ -16,7 +16,7 @@ ValveScale valveScaleFor(int ratioIndex);
 // Gain (1 at level 0, below 1 above) of curve G0..G6 for a detector level; ratioIndex is clamped to 0..6.
 double curveGain(int ratioIndex, double level);
 
-// The library terms of the curves, so that a caller can evaluate them for many levels before the rest:
+// The transcendental terms of the curves, so that a caller can evaluate them for many levels before the rest:
 // arctangent = atan(1.2 x) for G2..G5, hyperbolic = tanh(x) for G5 and G6. Other steps ignore the terms.
 constexpr bool curveUsesArctangent(int step)
 {
@@ -51,7 +51,7 @@ inline double curveFromTerms(int step, double x, double arctangent, double hyper
 // Arctangent for the positive half-wave, hyperbolic tangent for the negative one (and for NaN).
 double valveShape(double y, double sIn, double sOut);
 
-// The valve stage split around its library call, so that a caller can do the arithmetic of many samples
+// The valve stage split around its transcendental function, so that a caller can do the arithmetic of many samples
 // at once: valveShape(y) = valveFromTerm(y, f(valveArgument(y)), sOut), with f = atan where y >= 0 and
 // tanh elsewhere.
 inline double valveArgument(double y, double sIn)

@@ -1,6 +1,6 @@
 #include "ParameterModel.h"
 
-#include "HostIndependentPow.h"
+#include "Transcendentals.h"
 
 #include <cmath>
 #include <cstring>
@@ -28,19 +28,19 @@ int ratioIndexFor(float v)
 
 double timeConstantFor(float v)
 {
-    return 0.005 * dsp::hostIndependentPow(100.0, static_cast<double>(v));
+    return 0.005 * dsp::math::pow(100.0, static_cast<double>(v));
 }
 
 double driveTargetFor(float v)
 {
-    int steps = static_cast<int>(40.0 * dsp::hostIndependentPow(static_cast<double>(v), 0.7071) + 0.5);
-    return 0.125 * dsp::hostIndependentPow(1024.0, steps / 40.0);
+    int steps = static_cast<int>(40.0 * dsp::math::pow(static_cast<double>(v), 0.7071) + 0.5);
+    return 0.125 * dsp::math::pow(1024.0, steps / 40.0);
 }
 
 double outputGainTargetFor(float v)
 {
     int halfDecibels = static_cast<int>(60.0 * static_cast<double>(v) + 0.5);
-    return dsp::hostIndependentPow(31.622776601683793, halfDecibels / 60.0);
+    return dsp::math::pow(31.622776601683793, halfDecibels / 60.0);
 }
 
 namespace {
@@ -102,13 +102,13 @@ void parameterDisplay(int index, float v, char* text)
 
 double roundToDecimals(double x, int decimals)
 {
-    int k = static_cast<int>(dsp::hostIndependentPow(10.0, decimals));
+    int k = static_cast<int>(dsp::math::pow(10.0, decimals));
     double y = k * x;
     double d = y - std::trunc(y);
     if (d >= 0.49999)
-        return (y + 1) * dsp::hostIndependentPow(0.1, decimals);
+        return (y + 1) * dsp::math::pow(0.1, decimals);
     if (d <= -0.49999)
-        return (y - 1) * dsp::hostIndependentPow(0.1, decimals);
+        return (y - 1) * dsp::math::pow(0.1, decimals);
     return x;
 }
 
@@ -143,7 +143,7 @@ void formatFixed(float value, int decimals, char* text)
 
     if (count < 8) {
         int k = 8 - count;
-        double m = (a - std::floor(a)) * dsp::hostIndependentPow(10.0, k);
+        double m = (a - std::floor(a)) * dsp::math::pow(10.0, k);
         char fraction[8];
         for (int i = k - 1; i >= 0; --i) {
             if (m <= 0) {

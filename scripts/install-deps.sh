@@ -14,6 +14,7 @@ packages=(
   zam-plugins lsp-plugins-vst
   lv2-dev liblilv-dev lilv-utils sordi
   libtsan2
+  libmpfr-dev
 )
 
 sudo_cmd=()

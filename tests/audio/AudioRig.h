@@ -31,7 +31,9 @@ struct Settings {
 
 class Rig {
 public:
-    Rig(Layout layout, double rate, Settings settings = {}) : layout(layout), model(rate)
+    Rig(Layout layout, double rate, Settings settings = {},
+        const reference::Transcendentals& math = reference::kOwnMath)
+        : layout(layout), model(rate, math)
     {
         vsthost::HostSettings host;
         host.pinAnswer = [layout](VstInt32 index, VstIntPtr isOutput) -> VstIntPtr {

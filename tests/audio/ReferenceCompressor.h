@@ -2,24 +2,42 @@
 // whole rendered blocks against. It models the state after the host's resume; the meter is not modelled.
 #pragma once
 
+#include "Transcendentals.h"
+
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
 namespace reference {
 
+// The transcendental functions the model uses: the plug-in's own, for bit-exact comparison, or the C
+// library's, to measure how far the output moved from them.
+struct Transcendentals {
+    double (*sin)(double);
+    double (*cos)(double);
+    double (*atan)(double);
+    double (*tanh)(double);
+    double (*pow)(double, double);
+};
+inline const Transcendentals kOwnMath{dsp::math::sin, dsp::math::cos, dsp::math::atan, dsp::math::tanh,
+                                      dsp::math::pow};
+inline const Transcendentals kLibraryMath{[](double x) { return std::sin(x); }, [](double x) { return std::cos(x); },
+                                          [](double x) { return std::atan(x); }, [](double x) { return std::tanh(x); },
+                                          [](double x, double y) { return std::pow(x, y); }};
+
 class Section {
 public:
-    Section(double rate, bool lowpass, double frequency, double q) : rate(rate), lowpass(lowpass), f(frequency), q(q)
+    Section(const Transcendentals& math, double rate, bool lowpass, double frequency, double q)
+        : m(&math), rate(rate), lowpass(lowpass), f(frequency), q(q)
     {
         if (f > 0.499 * rate)
             f = 0.499 * rate;
         const double w = 6.283185307179586 * f / rate;
         const double k = lowpass ? 0.50001 : 0.5001;
         const double e = lowpass ? 8.0 : 6.0;
-        const double p = std::pow(f / (k * rate), e);
-        const double alpha = std::sin(w) / (2 * q * (1 - p));
-        setFromAlpha(std::cos(w), alpha, lowpass);
+        const double p = m->pow(f / (k * rate), e);
+        const double alpha = m->sin(w) / (2 * q * (1 - p));
+        setFromAlpha(m->cos(w), alpha, lowpass);
     }
 
     void moveLowpass(double cutoff)
@@ -30,7 +48,7 @@ public:
         else if (fc > 0.499 * rate)
             fc = 0.499 * rate;
         const double w = 6.283185307179586 * fc / rate;
-        setFromAlpha(std::cos(w), std::sin(w) / (2 * q), true);
+        setFromAlpha(m->cos(w), m->sin(w) / (2 * q), true);
     }
 
     double run(double x)
@@ -62,6 +80,7 @@ private:
         b[2] = b[0];
     }
 
+    const Transcendentals* m;
     double rate;
     bool lowpass;
     double f, q;
@@ -69,10 +88,10 @@ private:
     double xh[2] = {}, yh[2] = {};
 };
 
-inline double gainCurve(int ratio, double x)
+inline double gainCurve(const Transcendentals& m, int ratio, double x)
 {
-    const double at = std::atan(1.2 * x);
-    const double th = std::tanh(x);
+    const double at = m.atan(1.2 * x);
+    const double th = m.tanh(x);
     double transfer = 0.0;
     switch (ratio) {
     case 0: return 0.6 / (1 + 0.4 * x) + 0.4;
@@ -86,21 +105,22 @@ inline double gainCurve(int ratio, double x)
     return transfer / x;
 }
 
-inline double valve(int ratio, double y)
+inline double valve(const Transcendentals& m, int ratio, double y)
 {
     static const double scaleIn[7] = {1 / 22.4, 0.06313513950340426, 0.125, 0.1767783906095319, 0.25,
                                       1 / 2.82, 1 / 2.8};
     static const double scaleOut[7] = {22.4, 15.839039999999997, 8.0, 5.6568, 4.0, 2.82, 2.8};
     if (y >= 0)
-        return scaleOut[ratio] * std::atan(scaleIn[ratio] * y);
-    return scaleOut[ratio] * std::tanh(-0.64 * scaleIn[ratio] * y) / -0.64;
+        return scaleOut[ratio] * m.atan(scaleIn[ratio] * y);
+    return scaleOut[ratio] * m.tanh(-0.64 * scaleIn[ratio] * y) / -0.64;
 }
 
 class Compressor {
 public:
-    explicit Compressor(double hostRate)
-        : rate(hostRate >= 20000 && hostRate <= 200000 ? hostRate : 44100.0), highL(rate, false, 40, 0.3),
-          highR(rate, false, 40, 0.3), fast(rate, true, 5, 0.5), slow(rate, true, 2, 0.5), envelopeLp(rate, true, 1, 0.1)
+    explicit Compressor(double hostRate, const Transcendentals& math = kOwnMath)
+        : m(&math), rate(hostRate >= 20000 && hostRate <= 200000 ? hostRate : 44100.0),
+          highL(math, rate, false, 40, 0.3), highR(math, rate, false, 40, 0.3), fast(math, rate, true, 5, 0.5),
+          slow(math, rate, true, 2, 0.5), envelopeLp(math, rate, true, 1, 0.1)
     {
     }
 
@@ -110,9 +130,9 @@ public:
         switch (index) {
         case 0: mode = static_cast<int>(2.0 * v + 0.5); break;
         case 2: ratio = static_cast<int>(6.0 * v + 0.5); break;
-        case 4: timeConstant = 0.005 * std::pow(100.0, v); break;
-        case 5: driveTarget = 0.125 * std::pow(1024.0, static_cast<int>(40.0 * std::pow(v, 0.7071) + 0.5) / 40.0); break;
-        case 6: outputTarget = std::pow(31.622776601683793, static_cast<int>(60.0 * v + 0.5) / 60.0); break;
+        case 4: timeConstant = 0.005 * m->pow(100.0, v); break;
+        case 5: driveTarget = 0.125 * m->pow(1024.0, static_cast<int>(40.0 * m->pow(v, 0.7071) + 0.5) / 40.0); break;
+        case 6: outputTarget = m->pow(31.622776601683793, static_cast<int>(60.0 * v + 0.5) / 60.0); break;
         default: break;
         }
     }
@@ -149,8 +169,8 @@ public:
             const double g = gain((hr * hr + hl * hl) * 0.7071);
             double yl = g * f, yr = g * k;
             if (mode == 2) {
-                yl = valve(blockRatio, yl);
-                yr = valve(blockRatio, yr);
+                yl = valve(*m, blockRatio, yl);
+                yr = valve(*m, blockRatio, yr);
             }
             outL[i] = static_cast<Sample>(yl * (1 / drive) * output);
             outR[i] = static_cast<Sample>(yr * (1 / drive) * output);
@@ -167,7 +187,7 @@ public:
             const double g = gain(std::fabs(highL.run(f)));
             double y = g * f;
             if (mode == 2)
-                y = valve(blockRatio, y);
+                y = valve(*m, blockRatio, y);
             outL[i] = outR[i] = static_cast<Sample>(y * (1 / drive) * output);
         }
     }
@@ -205,10 +225,11 @@ private:
             envelope = 0;
         if (envelope < 0.001)
             envelope = 0.001;
-        const double g = gainCurve(ratio, std::sqrt(envelope));
+        const double g = gainCurve(*m, ratio, std::sqrt(envelope));
         return std::isnan(g) ? 0.0 : g;
     }
 
+    const Transcendentals* m;
     double rate;
     Section highL, highR, fast, slow, envelopeLp;
     std::uint32_t s1 = 592, s2 = 153768, s3 = 1526;

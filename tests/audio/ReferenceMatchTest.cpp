@@ -1,6 +1,9 @@
 // Whole rendered blocks from the loaded binary against the independent model, bit for bit.
 #include "AudioRig.h"
 
+#include <algorithm>
+#include <cstdio>
+
 using namespace audiotest;
 
 namespace {
@@ -14,15 +17,9 @@ struct Case {
 
 // Blocks of irregular length, with parameter changes between them as a host's automation would make.
 template <typename Sample>
-void renderAndCompare(const Case& c)
+void renderThroughBoth(Rig& rig, const Case& c, int frames, std::vector<Sample>& l, std::vector<Sample>& r,
+                       std::vector<Sample>& el, std::vector<Sample>& er)
 {
-    Rig rig(c.layout, c.rate, c.settings);
-    ASSERT_TRUE(rig.loaded());
-    std::vector<double> left, right;
-    const int frames = static_cast<int>(c.rate * 3);
-    testSignal(left, right, frames, c.rate, 0.8);
-    std::vector<Sample> l = converted<Sample>(left), r = converted<Sample>(right);
-    std::vector<Sample> el = l, er = r;
     const int blocks[] = {1, 7, 512, 300, 2048, 64};
     int offset = 0;
     for (int b = 0; offset < frames; ++b) {
@@ -39,6 +36,19 @@ void renderAndCompare(const Case& c)
         rig.run(l, r, el, er, offset, n);
         offset += n;
     }
+}
+
+template <typename Sample>
+void renderAndCompare(const Case& c)
+{
+    Rig rig(c.layout, c.rate, c.settings);
+    ASSERT_TRUE(rig.loaded());
+    std::vector<double> left, right;
+    const int frames = static_cast<int>(c.rate * 3);
+    testSignal(left, right, frames, c.rate, 0.8);
+    std::vector<Sample> l = converted<Sample>(left), r = converted<Sample>(right);
+    std::vector<Sample> el = l, er = r;
+    renderThroughBoth(rig, c, frames, l, r, el, er);
     const std::string what = std::string(layoutName(c.layout)) + (c.doublePrecision ? " double" : " float");
     EXPECT_EQ(firstDifference(l, el), -1) << what;
     if (c.layout != Layout::MonoToMono) {
@@ -52,12 +62,32 @@ void renderAndCompare(const Case& c)
     EXPECT_LT(lowestGain, 0.8) << what;
 }
 
+// The largest difference, in dBFS, between the plug-in and the model computing with the C library's functions.
+double differenceFromLibraryMathDb(const Case& c)
+{
+    Rig rig(c.layout, c.rate, c.settings, reference::kLibraryMath);
+    if (!rig.loaded())
+        return 0.0;
+    std::vector<double> left, right;
+    const int frames = static_cast<int>(c.rate * 3);
+    testSignal(left, right, frames, c.rate, 0.8);
+    std::vector<double> el = left, er = right;
+    renderThroughBoth(rig, c, frames, left, right, el, er);
+    double largest = 1e-300;
+    for (int i = 0; i < frames; ++i)
+        largest = std::max({largest, std::fabs(left[i] - el[i]), std::fabs(right[i] - er[i])});
+    return 20 * std::log10(largest);
+}
+
+const Settings kClear{0.5f, 0.5f, 0.5f, 0.6f, 0.0f};
+const Settings kValve{1.0f, 2.0f / 6.0f, 0.2f, 0.8f, 0.1f};
+
 } // namespace
 
 TEST(ReferenceMatch, KernelsMatchTheModelInEveryLayoutAndSampleType)
 {
-    const Settings clear{0.5f, 0.5f, 0.5f, 0.6f, 0.0f};
-    const Settings valve{1.0f, 2.0f / 6.0f, 0.2f, 0.8f, 0.1f};
+    const Settings& clear = kClear;
+    const Settings& valve = kValve;
     const Case cases[] = {
         {Layout::Stereo, true, clear, 44100.0},
         {Layout::Stereo, false, valve, 48000.0},
@@ -91,4 +121,20 @@ TEST(ReferenceMatch, SuspendAndResumeClearTheDetectorButNotTheNoise)
     rig.run(left, right, el, er, 20000, 24100);
     EXPECT_EQ(firstDifference(left, el), -1);
     EXPECT_EQ(firstDifference(right, er), -1);
+}
+
+// The plug-in's own transcendental functions move the output from the C library's by rounding only: below
+// the last bit of 24-bit audio, in both modes and at every ratio step.
+TEST(ReferenceMatch, OwnMathStaysBelowTheLastBitOf24BitAudioAgainstTheCLibrary)
+{
+    for (int ratio = 0; ratio <= 6; ++ratio) {
+        for (const Settings& base : {kClear, kValve}) {
+            Settings s = base;
+            s.ratio = ratio / 6.0f;
+            const Case c{Layout::Stereo, true, s, 48000.0};
+            const double db = differenceFromLibraryMathDb(c);
+            EXPECT_LT(db, -140.0) << "ratio step " << ratio << (base.process > 0.7f ? " Valve" : " Clear");
+            std::printf("ratio step %d %s: %.1f dBFS\n", ratio, base.process > 0.7f ? "Valve" : "Clear", db);
+        }
+    }
 }

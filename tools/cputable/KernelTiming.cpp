@@ -1,6 +1,7 @@
 #include "KernelTiming.h"
 
 #include "RatioCurves.h"
+#include "Transcendentals.h"
 
 #include <cmath>
 
@@ -47,13 +48,20 @@ std::vector<Candidate> KernelCandidates::candidates()
 {
     std::vector<Candidate> list;
     // A sine and cosine of the envelope cutoff, a square root and one curve evaluation per sample, as
-    // independent work (no sample waits for the previous one).
+    // independent work (no sample waits for the previous one), with the array forms the kernels use.
     list.push_back({"floor", [this] {
+                        const dsp::math::ArrayMath& math =
+                            dsp::vectorPasses() == dsp::VectorPasses::Avx ? dsp::math::kAvxMath : dsp::math::kSse2Math;
+                        double sine[kBlockFrames], cosine[kBlockFrames], x[kBlockFrames], arctangent[kBlockFrames];
                         double sum = 0.0;
-                        for (int start = 0; start + kBlockFrames <= input.frames(); start += kBlockFrames)
+                        for (int start = 0; start + kBlockFrames <= input.frames(); start += kBlockFrames) {
+                            math.sinCos(cutoff.data(), sine, cosine, kBlockFrames);
                             for (int i = 0; i < kBlockFrames; ++i)
-                                sum += std::sin(cutoff[i]) + std::cos(cutoff[i]) +
-                                       dsp::curveGain(3, std::sqrt(level[i]));
+                                x[i] = 1.2 * std::sqrt(level[i]);
+                            math.atan(x, arctangent, kBlockFrames);
+                            for (int i = 0; i < kBlockFrames; ++i)
+                                sum += sine[i] + cosine[i] + dsp::curveFromTerms(3, x[i] / 1.2, arctangent[i], 0.0);
+                        }
                         floorSum += sum;
                     }});
     // Each kernel with the element-wise passes the binary chose at load, and with SSE2 where that was AVX.
