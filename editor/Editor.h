@@ -40,10 +40,26 @@ public:
     virtual void clearMeter();
     virtual void refreshMeter();
 
+    // The window's zoom in percent (100, 150, 200), stored in the user store as the zoom every
+    // editor opens at from now on. An open window changes at once and asks the host for the new
+    // size (audioMasterSizeWindow); it works at the new size whatever the host answers. False for
+    // another value.
+    bool setZoom(int percent);
+    int getZoom() const { return zoom; }
+    // A zoom for every editor this process opens, over the user's choice; 0 (at first) gives
+    // the user's stored choice, else the screen's scale.
+    static void setDefaultZoom(int percent);
+    static int getDefaultZoom();
+    // The window's size at the zoom it has, or will open at.
+    bool getRect(ERect** rect) override;
+
 private:
     enum class MeterRequest : int { none, clear, refresh };
 
     bool buildKnob(CAnimKnob3*& knob, const KnobPlace& place);
+    // rect (what effEditGetRect answers): the picture's size at the current zoom.
+    void updateRect();
+    static int zoomToOpenAt(void* parent);
     void showParameter(VstInt32 index);
     void applyMeterRequest(MeterRequest request);
     void applyPendingRequests();
@@ -57,6 +73,7 @@ private:
     CAnimKnob3* outputKnob = nullptr;
     COldVuMeter2* meter = nullptr;
     CAbout* aboutSplash = nullptr;
+    int zoom = 100;
 
     // Requests from other threads: one bit per parameter index, and the last meter request.
     std::atomic<uint32_t> pendingParameters{0};

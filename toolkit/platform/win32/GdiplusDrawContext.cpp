@@ -337,9 +337,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<CDrawContext> platform::createDrawContext(PixelImage& target)
+std::unique_ptr<CDrawContext> platform::createDrawContext(PixelImage& target, double scale)
 {
-    if (target.isEmpty() || target.pixels.size() != static_cast<size_t>(target.width) * target.height)
+    // The Windows frame paints at 100 % only so far.
+    if (scale != 1.0 || target.isEmpty() || target.pixels.size() != static_cast<size_t>(target.width) * target.height)
         return nullptr;
     auto context = std::make_unique<GdiplusDrawContext>(target);
     if (!context->isUsable())

@@ -29,4 +29,10 @@ bool platform::loadResourceBitmap(int id, PixelImage& out)
     return true;
 }
 
+// The DLLs carry the 100 % pictures only so far; scaled contexts stretch them.
+bool platform::loadZoomedResourceBitmap(int, int, PixelImage&)
+{
+    return false;
+}
+
 } // namespace qgui
