@@ -67,6 +67,9 @@ protected:
 
     void SetUp() override
     {
+        // Every test but the zoom test's own changes opens at 100 %, whatever a run before chose.
+        const char* folder = std::getenv("XDG_CONFIG_HOME");
+        std::remove((std::string(folder ? folder : "") + "/Quorvel-audio/QGWK01/Zoom").c_str());
         host = std::make_unique<X11TestHost>(kWidth, kHeight);
         ASSERT_NE(host->display(), nullptr) << "no X display";
         plugin = testsupport::loadPlugin();
@@ -616,6 +619,116 @@ TEST_F(EditorX11Test, WithoutAChooserProgramTheNameFieldSaysSo)
         for (int x = 138; x < 252; ++x)
             changed += before[static_cast<size_t>(y) * kWidth + x] != after[static_cast<size_t>(y) * kWidth + x];
     EXPECT_GT(changed, 50) << "a message in the name field";
+}
+
+} // namespace
+
+
+namespace {
+
+// Chooses entry (0: 100 %, 1: 150 %, 2: 200 %) of the zoom menu that a right-click on the faceplate
+// at window point (x, y) opens, by keyboard, as a user does.
+void chooseZoom(X11TestHost& host, vsthost::HostedPlugin& plugin, int x, int y, int entry)
+{
+    host.drive(plugin, [&](Input& in) {
+        in.click(x, y, 3);
+        int mx, my, mw, mh;
+        if (!waitForMenu(mx, my, mw, mh))
+            return;
+        for (int i = 0; i <= entry; ++i)
+            in.tap(XK_Down);
+        in.tap(XK_Return);
+    });
+}
+
+// Drags the Output knob up by 25 editor pixels from its centre, in window pixels at the scale, one
+// window pixel a move; the values sent.
+std::vector<float> dragOutputUp(X11TestHost& host, vsthost::HostedPlugin& plugin, double scale)
+{
+    plugin.setParameter(6, 0.0f);
+    host.pump(plugin, 50);
+    editCalls(plugin);
+    const int cx = static_cast<int>(315 * scale), cy = static_cast<int>(200 * scale);
+    const int distance = static_cast<int>(25 * scale);
+    host.drive(plugin, [&](Input& in) {
+        in.wait(600);
+        in.move(cx, cy);
+        in.press(1);
+        for (int step = 1; step <= distance; ++step)
+            in.move(cx, cy - step);
+        in.release(1);
+        in.move(static_cast<int>(20 * scale), static_cast<int>(130 * scale));  // off the controls
+    });
+    return automated(plugin, 6);
+}
+
+// The values in the order first sent, each once: a drag over more window pixels repeats them.
+std::vector<float> distinctSteps(const std::vector<float>& sent)
+{
+    std::vector<float> steps;
+    for (float v : sent)
+        if (steps.empty() || steps.back() != v)
+            steps.push_back(v);
+    return steps;
+}
+
+TEST_F(EditorX11Test, ZoomMenuScalesTheWindowItsPixelsAndItsInput)
+{
+    host->pump(*plugin, 300);  // the window's first idles settle the panel's program first
+    const std::vector<float> atFullSize = distinctSteps(dragOutputUp(*host, *plugin, 1.0));
+    ASSERT_GE(atFullSize.size(), 6u);
+
+    struct Level {
+        int entry, zoom, width, height;
+    };
+    double before = 1.0;  // window pixels per editor pixel before the change
+    for (const Level& level : {Level{1, 150, 600, 463}, Level{2, 200, 800, 618}}) {
+        SCOPED_TRACE(level.zoom);
+        const double scale = level.zoom / 100.0;
+        chooseZoom(*host, *plugin, static_cast<int>(20 * before), static_cast<int>(130 * before), level.entry);
+        before = scale;
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(host->display(), host->editorWindow(), &attributes));
+        EXPECT_EQ(attributes.width, level.width);
+        EXPECT_EQ(attributes.height, level.height);
+        ERect* rect = nullptr;
+        plugin->dispatch(effEditGetRect, 0, 0, &rect);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->right - rect->left, level.width);
+        EXPECT_EQ(rect->bottom - rect->top, level.height);
+        // A host that resizes its window to the new size, as asked.
+        XResizeWindow(host->display(), host->parent(), static_cast<unsigned>(level.width),
+                      static_cast<unsigned>(level.height));
+        XSync(host->display(), False);
+
+        // Clicks and drags in window pixels reach the controls as at 100 %.
+        plugin->setParameter(0, 0.0f);
+        host->pump(*plugin, 50);
+        editCalls(*plugin);
+        host->drive(*plugin, [&](Input& in) {
+            in.wait(600);
+            in.click(static_cast<int>(315 * scale), static_cast<int>(80 * scale));
+        });
+        EXPECT_EQ(plugin->getParameter(0), 0.5f) << "the switch's middle third";
+        EXPECT_EQ(distinctSteps(dragOutputUp(*host, *plugin, scale)), atFullSize) << "the Output knob";
+
+        // The pixels are the in-memory picture of the same state at the same zoom.
+        plugin->start(44100.0f, 512);
+        host->pump(*plugin, 200);
+        const std::vector<uint32_t> expected = x11test::snapshotPicture(
+            QG_SNAPSHOT_PATH,
+            "--set 0=0.5 --set 6=" + std::to_string(atFullSize.back()) + " --zoom " + std::to_string(level.zoom),
+            std::string(QG_TEST_OUTPUT_DIR) + "/x11-zoom-reference.png", level.width, level.height);
+        ASSERT_EQ(expected.size(), static_cast<size_t>(level.width) * level.height);
+        const std::vector<uint32_t> shown = host->capture(host->editorWindow(), level.width, level.height);
+        ASSERT_EQ(shown.size(), expected.size());
+        EXPECT_EQ(x11test::differentPixels(shown, expected), 0) << "pixels differ";
+    }
+    // Back to 100 %, which the next editors of this suite open at.
+    chooseZoom(*host, *plugin, static_cast<int>(20 * before), static_cast<int>(130 * before), 0);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(host->display(), host->editorWindow(), &attributes));
+    EXPECT_EQ(attributes.width, kWidth);
 }
 
 } // namespace
