@@ -7,6 +7,7 @@
 #include "EditCalls.h"
 #include "X11TestHost.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -729,6 +730,51 @@ TEST_F(EditorX11Test, ZoomMenuScalesTheWindowItsPixelsAndItsInput)
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(host->display(), host->editorWindow(), &attributes));
     EXPECT_EQ(attributes.width, kWidth);
+}
+
+} // namespace
+
+namespace {
+
+// The desktop's resource string on the root window, as xrdb sets it; empty text removes it.
+void setDesktopResources(Display* display, const std::string& text)
+{
+    const Window root = DefaultRootWindow(display);
+    if (text.empty())
+        XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
+    else
+        XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()));
+    XSync(display, False);
+}
+
+TEST_F(EditorX11Test, WithNothingStoredTheZoomFollowsTheDesktopsXftDpi)
+{
+    plugin->dispatch(effEditClose);
+    struct Case {
+        const char* resources;
+        int width, height;
+    };
+    for (const Case& c : {Case{"Xft.dpi:\t144\nXft.antialias:\t1\n", 600, 463},
+                          Case{"Xcursor.size:\t48\nXft.dpi:\t192\n", 800, 618}, Case{"Xft.dpi:\t120\n", 400, 309},
+                          Case{"", 400, 309}}) {
+        SCOPED_TRACE(c.resources);
+        setDesktopResources(host->display(), c.resources);
+        ERect* rect = nullptr;
+        plugin->dispatch(effEditGetRect, 0, 0, &rect);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->right - rect->left, c.width);
+        EXPECT_EQ(rect->bottom - rect->top, c.height);
+        XResizeWindow(host->display(), host->parent(), static_cast<unsigned>(c.width), static_cast<unsigned>(c.height));
+        ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host->parent())), 1);
+        host->pump(*plugin, 100);
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(host->display(), host->editorWindow(), &attributes));
+        EXPECT_EQ(attributes.width, c.width);
+        plugin->dispatch(effEditClose);
+    }
+    setDesktopResources(host->display(), "");
+    ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host->parent())), 1);
 }
 
 } // namespace
