@@ -87,10 +87,9 @@ void storeZoom(int percent)
         key.setText(kZoomValueName, std::to_string(percent).c_str());
 }
 
-// The desktop's scale rounded down to a level: 144 dpi (150 %) and above gets 150, 192 dpi 200.
-int zoomForScreen(void* parent)
+// A screen scale rounded down to a level: 144 dpi (150 %) and above gets 150, 192 dpi 200.
+int zoomForScale(int percent)
 {
-    const int percent = qgui::platform::screenScalePercent(parent);
     return percent >= 200 ? 200 : (percent >= 150 ? 150 : 100);
 }
 } // namespace
@@ -112,13 +111,13 @@ int Editor::getDefaultZoom()
     return forcedZoom.load();
 }
 
-int Editor::zoomToOpenAt(void* parent)
+int Editor::zoomToOpenAt(void* parent) const
 {
     if (const int forced = forcedZoom.load())
         return forced;
     if (const int stored = storedZoom())
         return stored;
-    return zoomForScreen(parent);
+    return zoomForScale(screenScale > 0 ? screenScale : qgui::platform::screenScalePercent(parent));
 }
 
 void Editor::updateRect()

@@ -52,6 +52,9 @@ public:
     static int getDefaultZoom();
     // The window's size at the zoom it has, or will open at.
     bool getRect(ERect** rect) override;
+    // The screen's scale in percent as the host tells it (LV2's ui:scaleFactor), in place of
+    // asking the window system; 0 asks it again.
+    void setScreenScale(int percent) { screenScale = percent; }
 
 private:
     enum class MeterRequest : int { none, clear, refresh };
@@ -59,7 +62,7 @@ private:
     bool buildKnob(CAnimKnob3*& knob, const KnobPlace& place);
     // rect (what effEditGetRect answers): the picture's size at the current zoom.
     void updateRect();
-    static int zoomToOpenAt(void* parent);
+    int zoomToOpenAt(void* parent) const;
     void showParameter(VstInt32 index);
     void applyMeterRequest(MeterRequest request);
     void applyPendingRequests();
@@ -74,6 +77,7 @@ private:
     COldVuMeter2* meter = nullptr;
     CAbout* aboutSplash = nullptr;
     int zoom = 100;
+    int screenScale = 0;
 
     // Requests from other threads: one bit per parameter index, and the last meter request.
     std::atomic<uint32_t> pendingParameters{0};
