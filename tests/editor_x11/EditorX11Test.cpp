@@ -94,6 +94,7 @@ protected:
     }
 
     void drive(const std::function<void(Input&)>& actions) { host->drive(*plugin, actions); }
+    void openAndClose100Times();
 
     std::unique_ptr<X11TestHost> host;
     std::unique_ptr<vsthost::HostedPlugin> plugin;
@@ -502,9 +503,29 @@ TEST_F(EditorX11Test, AParentDestroyedBeforeCloseEndsNothing)
     host->makeParent();
 }
 
+// At 100 % and at 200 % (the user's stored choice), where each open loads and decodes the larger
+// pictures again.
 TEST_F(EditorX11Test, OpenAndClose100TimesWhileAudioRunsWithoutXErrors)
 {
     plugin->dispatch(effEditClose);
+    for (const char* zoom : {"100", "200"}) {
+        SCOPED_TRACE(zoom);
+        const char* folder = std::getenv("XDG_CONFIG_HOME");
+        const std::string store = std::string(folder ? folder : "") + "/Quorvel-audio/QGWK01";
+        ASSERT_EQ(std::system(("mkdir -p '" + store + "'").c_str()), 0);
+        std::ofstream(store + "/Zoom", std::ios::binary).write(zoom, 4);  // the text and its terminator, as stored
+        openAndClose100Times();
+        ERect* rect = nullptr;
+        plugin->dispatch(effEditGetRect, 0, 0, &rect);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->right, std::string(zoom) == "200" ? 800 : 400);
+    }
+    const char* folder = std::getenv("XDG_CONFIG_HOME");
+    std::remove((std::string(folder ? folder : "") + "/Quorvel-audio/QGWK01/Zoom").c_str());
+}
+
+void EditorX11Test::openAndClose100Times()
+{
     plugin->start(44100.0f, 256);
     std::atomic<bool> running{true};
     std::thread audio([&] {
@@ -663,12 +684,13 @@ std::vector<float> dragOutputUp(X11TestHost& host, vsthost::HostedPlugin& plugin
     return automated(plugin, 6);
 }
 
-// The values in the order first sent, each once: a drag over more window pixels repeats them.
+// The values the drag moved to, in order, each once: a drag over more window pixels repeats
+// them, and whether the press itself reports the start value (0) depends on timing.
 std::vector<float> distinctSteps(const std::vector<float>& sent)
 {
     std::vector<float> steps;
     for (float v : sent)
-        if (steps.empty() || steps.back() != v)
+        if (v != 0.0f && (steps.empty() || steps.back() != v))
             steps.push_back(v);
     return steps;
 }
@@ -677,7 +699,7 @@ TEST_F(EditorX11Test, ZoomMenuScalesTheWindowItsPixelsAndItsInput)
 {
     host->pump(*plugin, 300);  // the window's first idles settle the panel's program first
     const std::vector<float> atFullSize = distinctSteps(dragOutputUp(*host, *plugin, 1.0));
-    ASSERT_GE(atFullSize.size(), 6u);
+    ASSERT_EQ(atFullSize.size(), 6u) << "25 pixels: 6 steps of 60";
 
     struct Level {
         int entry, zoom, width, height;
