@@ -667,8 +667,13 @@ void chooseZoom(X11TestHost& host, vsthost::HostedPlugin& plugin, int x, int y, 
 // window pixel a move; the values sent.
 std::vector<float> dragOutputUp(X11TestHost& host, vsthost::HostedPlugin& plugin, double scale)
 {
-    plugin.setParameter(6, 0.0f);
-    host.pump(plugin, 50);
+    // The panel settles its program during the window's first idles: set 0 again until it stays.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        plugin.setParameter(6, 0.0f);
+        host.pump(plugin, 100);
+        if (plugin.getParameter(6) == 0.0f)
+            break;
+    }
     editCalls(plugin);
     const int cx = static_cast<int>(315 * scale), cy = static_cast<int>(200 * scale);
     const int distance = static_cast<int>(25 * scale);
