@@ -702,9 +702,10 @@ std::vector<float> distinctSteps(const std::vector<float>& sent)
 
 TEST_F(EditorX11Test, ZoomMenuScalesTheWindowItsPixelsAndItsInput)
 {
+    // What the same drag sends at 100 % (the headless editor tests check it there): 25 editor
+    // pixels are 6 steps of 60.
+    const std::vector<float> atFullSize = {1 / 60.0f, 2 / 60.0f, 3 / 60.0f, 4 / 60.0f, 5 / 60.0f, 6 / 60.0f};
     host->pump(*plugin, 300);  // the window's first idles settle the panel's program first
-    const std::vector<float> atFullSize = distinctSteps(dragOutputUp(*host, *plugin, 1.0));
-    ASSERT_EQ(atFullSize.size(), 6u) << "25 pixels: 6 steps of 60";
 
     struct Level {
         int entry, zoom, width, height;
@@ -738,7 +739,10 @@ TEST_F(EditorX11Test, ZoomMenuScalesTheWindowItsPixelsAndItsInput)
             in.click(static_cast<int>(315 * scale), static_cast<int>(80 * scale));
         });
         EXPECT_EQ(plugin->getParameter(0), 0.5f) << "the switch's middle third";
-        EXPECT_EQ(distinctSteps(dragOutputUp(*host, *plugin, scale)), atFullSize) << "the Output knob";
+        const std::vector<float> steps = distinctSteps(dragOutputUp(*host, *plugin, scale));
+        ASSERT_EQ(steps.size(), atFullSize.size()) << "the Output knob";
+        for (size_t i = 0; i < steps.size(); ++i)
+            EXPECT_NEAR(steps[i], atFullSize[i], 1e-6f) << "step " << i;
 
         // The pixels are the in-memory picture of the same state at the same zoom.
         plugin->start(44100.0f, 512);
