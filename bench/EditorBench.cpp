@@ -29,6 +29,8 @@ public:
     void* getNativeHandle() const override { return window->getNativeHandle(); }
     CRect getSize() const override { return window->getSize(); }
     bool setSize(const CRect& size) override { return window->setSize(size); }
+    bool setScale(double scale) override { return window->setScale(scale); }
+    double getScale() const override { return window->getScale(); }
     void invalidRect(const CRect& area) override
     {
         pixels += area.getWidth() * area.getHeight();
@@ -57,10 +59,12 @@ VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
-// An effect with its editor open, as a host has it, and audio that swings the meter.
+// An effect with its editor open, as a host has it, at the zoom in percent, and audio that swings
+// the meter.
 struct OpenEditor {
-    OpenEditor()
+    explicit OpenEditor(int zoom = 100)
     {
+        Editor::setDefaultZoom(zoom);
         auto previous = platform::setPlatformFrameHook([this](IPlatformFrameCallback& frame, const CRect& size, void*) {
             return std::unique_ptr<IPlatformFrame>(
                 std::make_unique<CountingWindow>(platform::createMemoryPlatformFrame(frame, size, nullptr), paintedPixels));
@@ -68,6 +72,7 @@ struct OpenEditor {
         effect = pluginMainEntry(&benchHost);
         effect->dispatcher(effect, effEditOpen, 0, 0, &parent, 0.0f);
         platform::setPlatformFrameHook(std::move(previous));
+        Editor::setDefaultZoom(0);
         effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
         effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
         for (int which = 0; which < 2; ++which) {
@@ -103,9 +108,9 @@ struct OpenEditor {
 };
 
 // One host idle at 33 Hz: the needle set by the previous idle is painted, a new value set.
-void BM_IdleMovingNeedle(benchmark::State& state)
+void idleMovingNeedle(benchmark::State& state, int zoom)
 {
-    OpenEditor editor;
+    OpenEditor editor(zoom);
     bool loud = true;
     editor.paintedPixels = 0.0;
     for (auto _ : state) {
@@ -117,12 +122,23 @@ void BM_IdleMovingNeedle(benchmark::State& state)
     // At 33 idles a second the editor's share of one core is 33 x the time per idle.
     state.counters["pixels_per_idle"] = editor.paintedPixels / static_cast<double>(state.iterations());
 }
+void BM_IdleMovingNeedle(benchmark::State& state)
+{
+    idleMovingNeedle(state, 100);
+}
 BENCHMARK(BM_IdleMovingNeedle)->Unit(benchmark::kMicrosecond);
+// The same at 200 %: four times the pixels, from the pictures drawn for it. (pixels_per_idle
+// counts editor pixels, as the views ask for them.)
+void BM_IdleMovingNeedleAt200(benchmark::State& state)
+{
+    idleMovingNeedle(state, 200);
+}
+BENCHMARK(BM_IdleMovingNeedleAt200)->Unit(benchmark::kMicrosecond);
 
 // The idle after a parameter change: the whole window is repainted.
-void BM_IdleAfterParameterChange(benchmark::State& state)
+void idleAfterParameterChange(benchmark::State& state, int zoom)
 {
-    OpenEditor editor;
+    OpenEditor editor(zoom);
     float value = 0.0f;
     editor.paintedPixels = 0.0;
     for (auto _ : state) {
@@ -132,7 +148,16 @@ void BM_IdleAfterParameterChange(benchmark::State& state)
     }
     state.counters["pixels_per_idle"] = editor.paintedPixels / static_cast<double>(state.iterations());
 }
+void BM_IdleAfterParameterChange(benchmark::State& state)
+{
+    idleAfterParameterChange(state, 100);
+}
 BENCHMARK(BM_IdleAfterParameterChange)->Unit(benchmark::kMicrosecond);
+void BM_IdleAfterParameterChangeAt200(benchmark::State& state)
+{
+    idleAfterParameterChange(state, 200);
+}
+BENCHMARK(BM_IdleAfterParameterChangeAt200)->Unit(benchmark::kMicrosecond);
 
 // An idle with nothing to paint: what an open, untouched editor costs.
 void BM_IdleNothingChanged(benchmark::State& state)

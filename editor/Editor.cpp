@@ -9,8 +9,13 @@
 #include "MeterSource.h"
 #include "MyFrame.h"
 #include "ParameterModel.h"
+#include "UserStore.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 using namespace qgui;
 
@@ -53,13 +58,100 @@ bool isKnobTag(int32_t tag)
 }
 } // namespace
 
+namespace {
+// Set by a program for every editor it opens (qg-snapshot); 0 leaves the choice to the user.
+std::atomic<int> forcedZoom{0};
+const char* const kZoomValueName = "Zoom";
+
+bool isZoomLevel(int percent)
+{
+    return percent == 100 || percent == 150 || percent == 200;
+}
+
+// The user's choice from the zoom menu; 0 when none is stored.
+int storedZoom()
+{
+    UserStoreKey key(UserStoreKey::Access::query);
+    if (!key.isOpen())
+        return 0;
+    char text[8] = {};
+    key.queryText(kZoomValueName, text, sizeof text);
+    const int percent = std::atoi(text);
+    return isZoomLevel(percent) ? percent : 0;
+}
+
+void storeZoom(int percent)
+{
+    UserStoreKey key(UserStoreKey::Access::write);
+    if (key.isOpen())
+        key.setText(kZoomValueName, std::to_string(percent).c_str());
+}
+
+// A screen scale rounded down to a level: 144 dpi (150 %) and above gets 150, 192 dpi 200.
+int zoomForScale(int percent)
+{
+    return percent >= 200 ? 200 : (percent >= 150 ? 150 : 100);
+}
+} // namespace
+
 Editor::Editor(AudioEffect* effect) : CPresetSystemEditor(effect)
 {
     backgroundBitmap = new CBitmap(kBackgroundId);
+    updateRect();
+}
+
+void Editor::setDefaultZoom(int percent)
+{
+    if (isZoomLevel(percent) || percent == 0)
+        forcedZoom.store(percent);
+}
+
+int Editor::getDefaultZoom()
+{
+    return forcedZoom.load();
+}
+
+int Editor::zoomToOpenAt(void* parent) const
+{
+    if (const int forced = forcedZoom.load())
+        return forced;
+    if (const int stored = storedZoom())
+        return stored;
+    return zoomForScale(screenScale > 0 ? screenScale : qgui::platform::screenScalePercent(parent));
+}
+
+void Editor::updateRect()
+{
+    // Whole pixels, rounded down as the window's pixels are.
+    auto pixels = [this](double length) { return static_cast<VstInt16>(std::floor(length * zoom / 100.0 + 1e-9)); };
     rect.left = 0;
     rect.top = 0;
-    rect.right = static_cast<VstInt16>(backgroundBitmap->getWidth());
-    rect.bottom = static_cast<VstInt16>(backgroundBitmap->getHeight());
+    rect.right = pixels(backgroundBitmap->getWidth());
+    rect.bottom = pixels(backgroundBitmap->getHeight());
+}
+
+bool Editor::getRect(ERect** out)
+{
+    if (!frame) {
+        zoom = zoomToOpenAt(systemWindow);
+        updateRect();
+    }
+    return AEffGUIEditor::getRect(out);
+}
+
+bool Editor::setZoom(int percent)
+{
+    if (!isZoomLevel(percent))
+        return false;
+    if (frame && !frame->setZoom(percent))
+        return false;
+    zoom = percent;
+    storeZoom(percent);
+    updateRect();
+    // The host may resize its window around ours or ignore us: ours has its new size either way.
+    if (frame && effect && effect->getAudioMaster())
+        effect->getAudioMaster()(effect->getAeffect(), audioMasterSizeWindow, rect.right, rect.bottom, nullptr, 0.0f);
+    return true;
 }
 
 Editor::~Editor()
@@ -85,9 +177,7 @@ bool Editor::open(void* ptr)
         close();
     AEffGUIEditor::open(ptr);
 
-    auto* myFrame = new MyFrame(CRect(rect.left, rect.top, rect.left + backgroundBitmap->getWidth(),
-                                      rect.top + backgroundBitmap->getHeight()),
-                                ptr, this);
+    auto* myFrame = new MyFrame(CRect(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight()), ptr, this);
     if (!myFrame->isOpen()) {
         // No window could be made (a parent that is already gone): nothing stays behind.
         myFrame->close();
@@ -95,8 +185,14 @@ bool Editor::open(void* ptr)
         return false;
     }
     frame = myFrame;
+    // A window that cannot scale opens at 100 %.
+    zoom = zoomToOpenAt(ptr);
+    if (zoom != 100 && !frame->setZoom(zoom))
+        zoom = 100;
+    updateRect();
     frame->setBackground(backgroundBitmap);
     myFrame->setTakeFocusOnClick(false);
+    myFrame->setZoomMenuHandler([this](int percent) { setZoom(percent); });
     setKnobMode(kLinearMode);
 
     CBitmap* dimFace = new CBitmap(kMeterDimId);

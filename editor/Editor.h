@@ -40,10 +40,29 @@ public:
     virtual void clearMeter();
     virtual void refreshMeter();
 
+    // The window's zoom in percent (100, 150, 200), stored in the user store as the zoom every
+    // editor opens at from now on. An open window changes at once and asks the host for the new
+    // size (audioMasterSizeWindow); it works at the new size whatever the host answers. False for
+    // another value.
+    bool setZoom(int percent);
+    int getZoom() const { return zoom; }
+    // A zoom for every editor this process opens, over the user's choice; 0 (at first) gives
+    // the user's stored choice, else the screen's scale.
+    static void setDefaultZoom(int percent);
+    static int getDefaultZoom();
+    // The window's size at the zoom it has, or will open at.
+    bool getRect(ERect** rect) override;
+    // The screen's scale in percent as the host tells it (LV2's ui:scaleFactor), in place of
+    // asking the window system; 0 asks it again.
+    void setScreenScale(int percent) { screenScale = percent; }
+
 private:
     enum class MeterRequest : int { none, clear, refresh };
 
     bool buildKnob(CAnimKnob3*& knob, const KnobPlace& place);
+    // rect (what effEditGetRect answers): the picture's size at the current zoom.
+    void updateRect();
+    int zoomToOpenAt(void* parent) const;
     void showParameter(VstInt32 index);
     void applyMeterRequest(MeterRequest request);
     void applyPendingRequests();
@@ -57,6 +76,8 @@ private:
     CAnimKnob3* outputKnob = nullptr;
     COldVuMeter2* meter = nullptr;
     CAbout* aboutSplash = nullptr;
+    int zoom = 100;
+    int screenScale = 0;
 
     // Requests from other threads: one bit per parameter index, and the last meter request.
     std::atomic<uint32_t> pendingParameters{0};

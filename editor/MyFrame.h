@@ -4,6 +4,8 @@
 
 #include "CFrame.h"
 
+#include <functional>
+
 class MyFrame : public qgui::CFrame {
 public:
     MyFrame(const qgui::CRect& size, void* parent, qgui::VSTGUIEditorInterface* editor);
@@ -12,6 +14,10 @@ public:
     void setTakeFocusOnClick(bool state);
     bool getTakeFocusOnClick() const { return takeFocusOnClick; }
 
+    // A right-click on the faceplate, outside every control, offers the zoom levels; the choice
+    // goes to onZoomChosen (in percent). Without a handler the click goes on as any other.
+    void setZoomMenuHandler(std::function<void(int)> onZoomChosen);
+
     qgui::CMouseEventResult platformOnMouseDown(const qgui::CPoint& where, const qgui::CButtonState& buttons) override;
     bool isTypeOf(const char* type) const override;
 
@@ -19,5 +25,8 @@ protected:
     ~MyFrame() override = default;
 
 private:
+    void showZoomMenu(const qgui::CPoint& where);
+
     bool takeFocusOnClick = true;
+    std::function<void(int)> zoomChosen;
 };

@@ -11,9 +11,12 @@
 
 #include "CFrame.h"
 #include "CPresetSystemEditor.h"
+#include "Editor.h"
 
 #include "lv2/atom/forge.h"
+#include "lv2/atom/atom.h"
 #include "lv2/core/lv2.h"
+#include "lv2/options/options.h"
 #include "lv2/ui/ui.h"
 #include "lv2/urid/urid.h"
 
@@ -52,6 +55,7 @@ struct Ui {
     LV2UI_Write_Function write = nullptr;
     LV2UI_Controller controller = nullptr;
     const LV2UI_Touch* touch = nullptr;
+    const LV2UI_Resize* resize = nullptr;
     // Per control input: the port value the host and this UI last agreed on, and the effect's
     // normalised value that goes with it.
     float portValue[kNumControlInputs] = {};
@@ -179,8 +183,10 @@ struct Ui {
     }
 };
 
+const void* findFeature(const LV2_Feature* const* features, const char* uri);
+
 // The editor's host: automation and edit gestures become port writes and touches.
-VstIntPtr VSTCALLBACK editorHost(AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
+VstIntPtr VSTCALLBACK editorHost(AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float)
 {
     if (opcode == audioMasterVersion)
         return 2400;
@@ -196,8 +202,29 @@ VstIntPtr VSTCALLBACK editorHost(AEffect* record, VstInt32 opcode, VstInt32 inde
     }
     case audioMasterBeginEdit: ui->touchPort(index, true); break;
     case audioMasterEndEdit: ui->touchPort(index, false); break;
+    case audioMasterSizeWindow:
+        // A new zoom: the host resizes its window around ours, through ui:resize (0 is success).
+        return ui->resize && ui->resize->ui_resize(ui->resize->handle, index, static_cast<int>(value)) == 0 ? 1 : 0;
     default: break;
     }
+    return 0;
+}
+
+// The host's ui:scaleFactor option in percent; 0 without it.
+int hostScalePercent(const LV2_Feature* const* features)
+{
+    const auto* options = static_cast<const LV2_Options_Option*>(findFeature(features, LV2_OPTIONS__options));
+    auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(findFeature(features, LV2_URID__map)));
+    if (!options || !map)
+        return 0;
+    const LV2_URID scaleFactor = map->map(map->handle, LV2_UI__scaleFactor);
+    const LV2_URID floatType = map->map(map->handle, LV2_ATOM__Float);
+    for (const LV2_Options_Option* option = options; option->key != 0; ++option)
+        if (option->key == scaleFactor && option->type == floatType && option->size == sizeof(float) && option->value) {
+            float factor;
+            std::memcpy(&factor, option->value, sizeof factor);
+            return factor > 0.0f && factor < 100.0f ? static_cast<int>(factor * 100.0f + 0.5f) : 0;
+        }
     return 0;
 }
 
@@ -247,6 +274,9 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     ui->write = write;
     ui->controller = controller;
     ui->touch = static_cast<const LV2UI_Touch*>(findFeature(features, LV2_UI__touch));
+    ui->resize = static_cast<const LV2UI_Resize*>(findFeature(features, LV2_UI__resize));
+    if (auto* editor = dynamic_cast<Editor*>(ui->effect->getEditor()))
+        editor->setScreenScale(hostScalePercent(features));
     if (auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(findFeature(features, LV2_URID__map)))) {
         ui->urids = mapBankUrids(map);
         lv2_atom_forge_init(&ui->forge, map);
@@ -270,10 +300,10 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
         return nullptr;
     }
     *widget = window;
-    if (const auto* resize = static_cast<const LV2UI_Resize*>(findFeature(features, LV2_UI__resize))) {
+    if (ui->resize) {
         ERect* rect = nullptr;
         if (ui->dispatch(effEditGetRect, 0, &rect) && rect)
-            resize->ui_resize(resize->handle, rect->right - rect->left, rect->bottom - rect->top);
+            ui->resize->ui_resize(ui->resize->handle, rect->right - rect->left, rect->bottom - rect->top);
     }
     if (ui->exchangesBanks()) {
         ui->bankWithoutPortValues(ui->agreedBank);

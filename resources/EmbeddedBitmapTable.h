@@ -7,7 +7,8 @@ namespace qgres {
 
 struct EmbeddedBitmap {
   int id;
-  const unsigned char* data;  // the whole .bmp file
+  int zoom;                   // 100: the .bmp file; 150, 200: the PNG file drawn at that zoom
+  const unsigned char* data;  // the whole file
   std::size_t size;
 };
 

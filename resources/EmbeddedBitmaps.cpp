@@ -6,9 +6,11 @@
 
 namespace qgres {
 
-bool findBitmap(int id, const unsigned char** data, std::size_t* size) {
+bool findBitmap(int id, const unsigned char** data, std::size_t* size) { return findZoomedPicture(id, 100, data, size); }
+
+bool findZoomedPicture(int id, int zoom, const unsigned char** data, std::size_t* size) {
   for (std::size_t i = 0; i < kEmbeddedBitmapCount; ++i) {
-    if (kEmbeddedBitmaps[i].id != id) continue;
+    if (kEmbeddedBitmaps[i].id != id || kEmbeddedBitmaps[i].zoom != zoom) continue;
     if (data != nullptr) *data = kEmbeddedBitmaps[i].data;
     if (size != nullptr) *size = kEmbeddedBitmaps[i].size;
     return true;
@@ -18,7 +20,8 @@ bool findBitmap(int id, const unsigned char** data, std::size_t* size) {
 
 std::vector<int> embeddedBitmapIds() {
   std::vector<int> ids;
-  for (std::size_t i = 0; i < kEmbeddedBitmapCount; ++i) ids.push_back(kEmbeddedBitmaps[i].id);
+  for (std::size_t i = 0; i < kEmbeddedBitmapCount; ++i)
+    if (kEmbeddedBitmaps[i].zoom == 100) ids.push_back(kEmbeddedBitmaps[i].id);
   std::sort(ids.begin(), ids.end());
   return ids;
 }

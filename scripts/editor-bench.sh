@@ -22,3 +22,6 @@ prefix="$root/build/win64/wineprefix"
 [ -d "$prefix" ] || WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all wineboot --init >/dev/null 2>&1
 WINEPREFIX="$prefix" WINEDEBUG=-all xvfb-run -a -s "-screen 0 1024x768x24" \
   wine build/win64/bin/qg_editor_timing.exe build/win64/bin/QuorvelGraywick.dll
+echo "== the same at 200 %"
+WINEPREFIX="$prefix" WINEDEBUG=-all xvfb-run -a -s "-screen 0 1024x768x24" \
+  wine build/win64/bin/qg_editor_timing.exe --zoom 200 build/win64/bin/QuorvelGraywick.dll

@@ -1,6 +1,7 @@
 #include "CBitmap.h"
 
 #include "CDrawContext.h"
+#include "platform/Platform.h"
 #include "platform/PlatformHooks.h"
 
 #include <utility>
@@ -19,6 +20,21 @@ CBitmap::CBitmap(PixelImage pixels) : image(std::move(pixels))
 {
     if (image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
         image = PixelImage();
+}
+
+const PixelImage* CBitmap::getZoomedPixels(int zoom) const
+{
+    Zoomed* slot = zoom == 150 ? &zoomed150 : (zoom == 200 ? &zoomed200 : nullptr);
+    if (!slot || resourceId < 0 || !isLoaded())
+        return nullptr;
+    if (!slot->tried) {
+        slot->tried = true;
+        PixelImage loaded;
+        if (!platform::hasBitmapLoaderHook() && platform::loadZoomedResourceBitmap(resourceId, zoom, loaded)
+            && loaded.pixels.size() == static_cast<size_t>(loaded.width) * static_cast<size_t>(loaded.height))
+            slot->image = std::move(loaded);
+    }
+    return slot->image.isEmpty() ? nullptr : &slot->image;
 }
 
 void CBitmap::draw(CDrawContext& context, const CRect& dest, const CPoint& offset, float alpha) const

@@ -22,12 +22,20 @@ public:
     double getWidth() const { return image.width; }
     double getHeight() const { return image.height; }
     const PixelImage& getPixels() const { return image; }
+    // The picture drawn for zoom 150 or 200 (percent), loaded on first use and kept; null for a
+    // bitmap made from pixels, under a test's bitmap loader, or where the module has none.
+    const PixelImage* getZoomedPixels(int zoom) const;
 
     void draw(CDrawContext& context, const CRect& dest, const CPoint& offset, float alpha = 1.0f) const;
 
 private:
     int resourceId = -1;
     PixelImage image;
+    struct Zoomed {
+        bool tried = false;
+        PixelImage image;
+    };
+    mutable Zoomed zoomed150, zoomed200;
 };
 
 } // namespace qgui

@@ -7,6 +7,7 @@
 #include "CPoint.h"
 #include "CRect.h"
 
+#include <cmath>
 #include <string>
 
 namespace qgui {
@@ -21,8 +22,8 @@ enum CHoriTxtAlign { kLeftText = 0, kCenterText, kRightText };
 
 class CDrawContext {
 public:
-    // surface: the pixel rectangle of the target, (0, 0, width, height).
-    explicit CDrawContext(const CRect& surface) : surface(surface), clip(surface) {}
+    // surface: the target in frame coordinates, (0, 0, width, height) of its pixels divided by scale.
+    explicit CDrawContext(const CRect& surface, double scale = 1.0) : surface(surface), clip(surface), scale(scale) {}
     CDrawContext(const CDrawContext&) = delete;
     CDrawContext& operator=(const CDrawContext&) = delete;
     virtual ~CDrawContext() = default;
@@ -58,6 +59,11 @@ public:
     const CRect& getClipRect() const { return clip; }
     void resetClipRect() { clip = surface; }
     const CRect& getSurfaceRect() const { return surface; }
+    // Target pixels per frame coordinate.
+    double getScale() const { return scale; }
+    // The target pixel column (or row) where frame coordinate v starts: rounded down, so that
+    // neighbouring rectangles share no pixel and leave none out.
+    double toPixels(double v) const { return scale == 1.0 ? v : std::floor(v * scale + 1e-9); }
 
     // A line from start to end in the frame colour, line width and style; butt ends.
     virtual void drawLine(const CPoint& start, const CPoint& end) = 0;
@@ -65,6 +71,8 @@ public:
     virtual void drawRect(const CRect& rect, CDrawStyle style = kDrawStroked) = 0;
     // Copies the part of the bitmap that starts at offset into dest (one bitmap pixel per
     // frame pixel), blended with the given opacity; source pixels beyond the bitmap stay undrawn.
+    // Scaled, it draws the bitmap's picture for that zoom one to one (stretching the 100 % one
+    // only where the zoomed picture is missing).
     virtual void drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& offset = CPoint(),
                             float alpha = 1.0f) = 0;
     // UTF-8 text in the current font and font colour, on one line vertically centred in box.
@@ -77,6 +85,7 @@ public:
 private:
     CRect surface;
     CRect clip;
+    double scale;
     CLineStyle lineStyle = kLineSolid;
     double lineWidth = 1.0;
     CDrawMode drawMode = kAliasing;

@@ -36,6 +36,21 @@ CFrame::~CFrame()
     platformFrame.reset();
 }
 
+bool CFrame::setZoom(int percent)
+{
+    if (!platformFrame || (percent != 100 && percent != 150 && percent != 200))
+        return false;
+    if (!platformFrame->setScale(percent / 100.0))
+        return false;
+    invalid();
+    return true;
+}
+
+int CFrame::getZoom() const
+{
+    return platformFrame ? static_cast<int>(platformFrame->getScale() * 100.0 + 0.5) : 100;
+}
+
 void CFrame::close()
 {
     stopTimer();

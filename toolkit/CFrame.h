@@ -44,6 +44,12 @@ public:
     VSTGUIEditorInterface* getEditor() const { return editor; }
     IPlatformFrame* getPlatformFrame() const { return platformFrame.get(); }
     void* getSystemWindow() const;
+
+    // The window's pixels per frame coordinate, in percent: 100, 150 or 200. The views keep their
+    // coordinates; the window grows and paints the pictures drawn for that zoom. False (and no
+    // change) for another value or a window that cannot scale.
+    bool setZoom(int percent);
+    int getZoom() const;
     CPoint getLastMousePosition() const { return lastMousePosition; }
 
     void invalidRect(const CRect& rect) override;

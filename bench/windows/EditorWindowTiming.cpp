@@ -46,7 +46,7 @@ HWND makeHostWindow()
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"QgTimingHost";
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, L"QgTimingHost", L"timing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 440, 360,
+    HWND window = CreateWindowExW(0, L"QgTimingHost", L"timing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 840, 670,
                                   nullptr, nullptr, windowClass.hInstance, nullptr);
     pump();
     return window;
@@ -96,12 +96,36 @@ Cost medianCost(vsthost::HostedPlugin& plugin, Prepare prepare)
 
 } // namespace
 
+// The zoom the editor opens at, as its menu stores it for the user (REG_SZ "Zoom"); empty text
+// removes the value.
+void storeZoom(const std::wstring& percent)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Quorvel-audio\\QGWK01", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+        return;
+    if (percent.empty())
+        RegDeleteValueW(key, L"Zoom");
+    else
+        RegSetValueExW(key, L"Zoom", 0, REG_SZ, reinterpret_cast<const BYTE*>(percent.c_str()),
+                       static_cast<DWORD>((percent.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
 int main(int argc, char** argv)
 {
+    // qg_editor_timing [--zoom 150|200] PLUGIN.dll
+    std::wstring zoom;
+    if (argc == 4 && std::string(argv[1]) == "--zoom" && (std::string(argv[2]) == "150" || std::string(argv[2]) == "200")) {
+        zoom = std::string(argv[2]) == "150" ? L"150" : L"200";
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: qg_editor_timing PLUGIN.dll\n");
+        std::fprintf(stderr, "usage: qg_editor_timing [--zoom 150|200] PLUGIN.dll\n");
         return 2;
     }
+    storeZoom(zoom);
     std::string error;
     auto plugin = vsthost::HostedPlugin::load(argv[1], error);
     if (!plugin) {
@@ -135,5 +159,6 @@ int main(int argc, char** argv)
                 repaint.processor * 33.0 / 1e4);
     plugin->dispatch(effEditClose);
     DestroyWindow(host);
+    storeZoom(L"");
     return 0;
 }

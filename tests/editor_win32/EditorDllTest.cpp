@@ -129,6 +129,7 @@ protected:
 
     void SetUp() override
     {
+        deleteRegistryValue(L"Zoom");  // every test opens at 100 % unless it chooses otherwise
         plugin = testsupport::loadPlugin();
         ASSERT_TRUE(plugin);
         host = std::make_unique<HostWindow>(kWidth, kHeight, topLevel->handle());
@@ -142,6 +143,7 @@ protected:
         host.reset();
         deleteRegistryValue(L"DefaultPreset");
         deleteRegistryValue(L"DefaultBank");
+        deleteRegistryValue(L"Zoom");
     }
 
     void open()
@@ -259,6 +261,53 @@ TEST_F(EditorDllTest, SwitchKnobsAndWheelReachTheHost)
     sent = automated(*plugin, 5);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), 24.0f / 40.0f);
+}
+
+// The zoom menu on the faceplate, by keyboard: the window's size, what the host is told, and
+// clicks and drags in window pixels that reach the controls as at 100 %.
+TEST_F(EditorDllTest, ZoomMenuScalesTheWindowAndItsInput)
+{
+    struct Level {
+        int entry, zoom, width, height;
+    };
+    double before = 1.0;
+    for (const Level& level : {Level{1, 150, 600, 463}, Level{2, 200, 800, 618}}) {
+        SCOPED_TRACE(level.zoom);
+        const double scale = level.zoom / 100.0;
+        std::vector<WPARAM> keys(static_cast<size_t>(level.entry) + 1, VK_DOWN);
+        keys.push_back(VK_RETURN);
+        withMenuKeys(window, keys, [&] { rightClick(static_cast<int>(20 * before), static_cast<int>(130 * before)); });
+        before = scale;
+        RECT client{};
+        GetClientRect(window, &client);
+        EXPECT_EQ(client.right, level.width);
+        EXPECT_EQ(client.bottom, level.height);
+        ERect* rect = nullptr;
+        ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+        EXPECT_EQ(rect->right - rect->left, level.width);
+        EXPECT_EQ(rect->bottom - rect->top, level.height);
+        // A host that resizes its window, as asked.
+        SetWindowPos(host->handle(), nullptr, 0, 0, level.width, level.height, SWP_NOMOVE | SWP_NOZORDER);
+        idle();
+
+        plugin->setParameter(0, 0.0f);
+        idle();
+        click(static_cast<int>(315 * scale), static_cast<int>(80 * scale));
+        EXPECT_EQ(plugin->getParameter(0), 0.5f) << "the switch's middle third";
+        plugin->setParameter(6, 0.0f);
+        idle();
+        editCalls(*plugin);
+        drag(static_cast<int>(315 * scale), static_cast<int>(200 * scale), -static_cast<int>(25 * scale));
+        const std::vector<float> sent = automated(*plugin, 6);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), 0.1f) << "25 editor pixels: 6 steps of 60";
+    }
+    // The choice holds for the next window.
+    plugin->dispatch(effEditClose);
+    open();
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 800);
 }
 
 TEST_F(EditorDllTest, PanelButtonsMenuAndNameField)

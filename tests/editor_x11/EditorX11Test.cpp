@@ -7,6 +7,7 @@
 #include "EditCalls.h"
 #include "X11TestHost.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -67,6 +68,9 @@ protected:
 
     void SetUp() override
     {
+        // Every test but the zoom test's own changes opens at 100 %, whatever a run before chose.
+        const char* folder = std::getenv("XDG_CONFIG_HOME");
+        std::remove((std::string(folder ? folder : "") + "/Quorvel-audio/QGWK01/Zoom").c_str());
         host = std::make_unique<X11TestHost>(kWidth, kHeight);
         ASSERT_NE(host->display(), nullptr) << "no X display";
         plugin = testsupport::loadPlugin();
@@ -90,6 +94,7 @@ protected:
     }
 
     void drive(const std::function<void(Input&)>& actions) { host->drive(*plugin, actions); }
+    void openAndClose100Times();
 
     std::unique_ptr<X11TestHost> host;
     std::unique_ptr<vsthost::HostedPlugin> plugin;
@@ -498,9 +503,29 @@ TEST_F(EditorX11Test, AParentDestroyedBeforeCloseEndsNothing)
     host->makeParent();
 }
 
+// At 100 % and at 200 % (the user's stored choice), where each open loads and decodes the larger
+// pictures again.
 TEST_F(EditorX11Test, OpenAndClose100TimesWhileAudioRunsWithoutXErrors)
 {
     plugin->dispatch(effEditClose);
+    for (const char* zoom : {"100", "200"}) {
+        SCOPED_TRACE(zoom);
+        const char* folder = std::getenv("XDG_CONFIG_HOME");
+        const std::string store = std::string(folder ? folder : "") + "/Quorvel-audio/QGWK01";
+        ASSERT_EQ(std::system(("mkdir -p '" + store + "'").c_str()), 0);
+        std::ofstream(store + "/Zoom", std::ios::binary).write(zoom, 4);  // the text and its terminator, as stored
+        openAndClose100Times();
+        ERect* rect = nullptr;
+        plugin->dispatch(effEditGetRect, 0, 0, &rect);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->right, std::string(zoom) == "200" ? 800 : 400);
+    }
+    const char* folder = std::getenv("XDG_CONFIG_HOME");
+    std::remove((std::string(folder ? folder : "") + "/Quorvel-audio/QGWK01/Zoom").c_str());
+}
+
+void EditorX11Test::openAndClose100Times()
+{
     plugin->start(44100.0f, 256);
     std::atomic<bool> running{true};
     std::thread audio([&] {
@@ -660,6 +685,171 @@ TEST_F(EditorX11Test, WithoutAChooserProgramTheNameFieldSaysSo)
         for (int x = 138; x < 252; ++x)
             changed += before[static_cast<size_t>(y) * kWidth + x] != after[static_cast<size_t>(y) * kWidth + x];
     EXPECT_GT(changed, 50) << "a message in the name field";
+}
+
+} // namespace
+
+
+namespace {
+
+// Chooses entry (0: 100 %, 1: 150 %, 2: 200 %) of the zoom menu that a right-click on the faceplate
+// at window point (x, y) opens, by keyboard, as a user does.
+void chooseZoom(X11TestHost& host, vsthost::HostedPlugin& plugin, int x, int y, int entry)
+{
+    host.drive(plugin, [&](Input& in) {
+        in.click(x, y, 3);
+        int mx, my, mw, mh;
+        if (!waitForMenu(mx, my, mw, mh))
+            return;
+        for (int i = 0; i <= entry; ++i)
+            in.tap(XK_Down);
+        in.tap(XK_Return);
+    });
+}
+
+// Drags the Output knob up by 25 editor pixels from its centre, in window pixels at the scale, one
+// window pixel a move; the values sent.
+std::vector<float> dragOutputUp(X11TestHost& host, vsthost::HostedPlugin& plugin, double scale)
+{
+    // The panel settles its program during the window's first idles: set 0 again until it stays.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        plugin.setParameter(6, 0.0f);
+        host.pump(plugin, 100);
+        if (plugin.getParameter(6) == 0.0f)
+            break;
+    }
+    editCalls(plugin);
+    const int cx = static_cast<int>(315 * scale), cy = static_cast<int>(200 * scale);
+    const int distance = static_cast<int>(25 * scale);
+    host.drive(plugin, [&](Input& in) {
+        in.wait(600);
+        in.move(cx, cy);
+        in.press(1);
+        for (int step = 1; step <= distance; ++step)
+            in.move(cx, cy - step);
+        in.release(1);
+        in.move(static_cast<int>(20 * scale), static_cast<int>(130 * scale));  // off the controls
+    });
+    return automated(plugin, 6);
+}
+
+// The values the drag moved to, in order, each once: a drag over more window pixels repeats
+// them, and whether the press itself reports the start value (0) depends on timing.
+std::vector<float> distinctSteps(const std::vector<float>& sent)
+{
+    std::vector<float> steps;
+    for (float v : sent)
+        if (v != 0.0f && (steps.empty() || steps.back() != v))
+            steps.push_back(v);
+    return steps;
+}
+
+TEST_F(EditorX11Test, ZoomMenuScalesTheWindowItsPixelsAndItsInput)
+{
+    // What the same drag sends at 100 % (the headless editor tests check it there): 25 editor
+    // pixels are 6 steps of 60.
+    const std::vector<float> atFullSize = {1 / 60.0f, 2 / 60.0f, 3 / 60.0f, 4 / 60.0f, 5 / 60.0f, 6 / 60.0f};
+    host->pump(*plugin, 300);  // the window's first idles settle the panel's program first
+
+    struct Level {
+        int entry, zoom, width, height;
+    };
+    double before = 1.0;  // window pixels per editor pixel before the change
+    for (const Level& level : {Level{1, 150, 600, 463}, Level{2, 200, 800, 618}}) {
+        SCOPED_TRACE(level.zoom);
+        const double scale = level.zoom / 100.0;
+        chooseZoom(*host, *plugin, static_cast<int>(20 * before), static_cast<int>(130 * before), level.entry);
+        before = scale;
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(host->display(), host->editorWindow(), &attributes));
+        EXPECT_EQ(attributes.width, level.width);
+        EXPECT_EQ(attributes.height, level.height);
+        ERect* rect = nullptr;
+        plugin->dispatch(effEditGetRect, 0, 0, &rect);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->right - rect->left, level.width);
+        EXPECT_EQ(rect->bottom - rect->top, level.height);
+        // A host that resizes its window to the new size, as asked.
+        XResizeWindow(host->display(), host->parent(), static_cast<unsigned>(level.width),
+                      static_cast<unsigned>(level.height));
+        XSync(host->display(), False);
+
+        // Clicks and drags in window pixels reach the controls as at 100 %.
+        plugin->setParameter(0, 0.0f);
+        host->pump(*plugin, 50);
+        editCalls(*plugin);
+        host->drive(*plugin, [&](Input& in) {
+            in.wait(600);
+            in.click(static_cast<int>(315 * scale), static_cast<int>(80 * scale));
+        });
+        EXPECT_EQ(plugin->getParameter(0), 0.5f) << "the switch's middle third";
+        const std::vector<float> steps = distinctSteps(dragOutputUp(*host, *plugin, scale));
+        ASSERT_EQ(steps.size(), atFullSize.size()) << "the Output knob";
+        for (size_t i = 0; i < steps.size(); ++i)
+            EXPECT_NEAR(steps[i], atFullSize[i], 1e-6f) << "step " << i;
+
+        // The pixels are the in-memory picture of the same state at the same zoom.
+        plugin->start(44100.0f, 512);
+        host->pump(*plugin, 200);
+        const std::vector<uint32_t> expected = x11test::snapshotPicture(
+            QG_SNAPSHOT_PATH,
+            "--set 0=0.5 --set 6=" + std::to_string(atFullSize.back()) + " --zoom " + std::to_string(level.zoom),
+            std::string(QG_TEST_OUTPUT_DIR) + "/x11-zoom-reference.png", level.width, level.height);
+        ASSERT_EQ(expected.size(), static_cast<size_t>(level.width) * level.height);
+        const std::vector<uint32_t> shown = host->capture(host->editorWindow(), level.width, level.height);
+        ASSERT_EQ(shown.size(), expected.size());
+        EXPECT_EQ(x11test::differentPixels(shown, expected), 0) << "pixels differ";
+    }
+    // Back to 100 %, which the next editors of this suite open at.
+    chooseZoom(*host, *plugin, static_cast<int>(20 * before), static_cast<int>(130 * before), 0);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(host->display(), host->editorWindow(), &attributes));
+    EXPECT_EQ(attributes.width, kWidth);
+}
+
+} // namespace
+
+namespace {
+
+// The desktop's resource string on the root window, as xrdb sets it; empty text removes it.
+void setDesktopResources(Display* display, const std::string& text)
+{
+    const Window root = DefaultRootWindow(display);
+    if (text.empty())
+        XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
+    else
+        XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()));
+    XSync(display, False);
+}
+
+TEST_F(EditorX11Test, WithNothingStoredTheZoomFollowsTheDesktopsXftDpi)
+{
+    plugin->dispatch(effEditClose);
+    struct Case {
+        const char* resources;
+        int width, height;
+    };
+    for (const Case& c : {Case{"Xft.dpi:\t144\nXft.antialias:\t1\n", 600, 463},
+                          Case{"Xcursor.size:\t48\nXft.dpi:\t192\n", 800, 618}, Case{"Xft.dpi:\t120\n", 400, 309},
+                          Case{"", 400, 309}}) {
+        SCOPED_TRACE(c.resources);
+        setDesktopResources(host->display(), c.resources);
+        ERect* rect = nullptr;
+        plugin->dispatch(effEditGetRect, 0, 0, &rect);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->right - rect->left, c.width);
+        EXPECT_EQ(rect->bottom - rect->top, c.height);
+        XResizeWindow(host->display(), host->parent(), static_cast<unsigned>(c.width), static_cast<unsigned>(c.height));
+        ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host->parent())), 1);
+        host->pump(*plugin, 100);
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(host->display(), host->editorWindow(), &attributes));
+        EXPECT_EQ(attributes.width, c.width);
+        plugin->dispatch(effEditClose);
+    }
+    setDesktopResources(host->display(), "");
+    ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host->parent())), 1);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "X11TestHost.h"
 
 #include "lv2/atom/atom.h"
+#include "lv2/options/options.h"
 #include "lv2/presets/presets.h"
 #include "lv2/ui/ui.h"
 
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -50,7 +52,9 @@ struct Touch {
 // The host side of one UI: the features an embedding host passes, and what the UI sent back.
 class UiHost {
 public:
-    UiHost(lv2test::Lv2World& world, Window parent, const char* pluginUri = kStereoUri, bool withParent = true)
+    // scaleFactor: the ui:scaleFactor option passed, none when 0.
+    UiHost(lv2test::Lv2World& world, Window parent, const char* pluginUri = kStereoUri, bool withParent = true,
+           float scaleFactor = 0.0f)
     {
         const LilvPlugin* plugin = world.plugin(kStereoUri);
         LilvUIs* uis = plugin ? lilv_plugin_get_uis(plugin) : nullptr;
@@ -90,6 +94,14 @@ public:
             features.push_back(*feature);
         if (withParent)
             features.push_back(&parentFeature);
+        if (scaleFactor > 0.0f) {
+            scale = scaleFactor;
+            auto* map = world.map();
+            options[0] = {LV2_OPTIONS_INSTANCE, 0, map->map(map->handle, LV2_UI__scaleFactor), sizeof(float),
+                          map->map(map->handle, LV2_ATOM__Float), &scale};
+            optionsFeature = {LV2_OPTIONS__options, options};
+            features.push_back(&optionsFeature);
+        }
         features.insert(features.end(), {&resizeFeature, &touchFeature, &idleFeature, nullptr});
         handle = descriptor->instantiate(descriptor, pluginUri, QG_LV2_BUNDLE "/", writePort, this, &widget,
                                          features.data());
@@ -169,7 +181,9 @@ private:
     void* library = nullptr;
     LV2UI_Resize resize{};
     LV2UI_Touch touch{};
-    LV2_Feature parentFeature{}, resizeFeature{}, touchFeature{}, idleFeature{};
+    LV2_Feature parentFeature{}, resizeFeature{}, touchFeature{}, idleFeature{}, optionsFeature{};
+    float scale = 0.0f;
+    LV2_Options_Option options[2] = {};
     std::vector<const LV2_Feature*> features;
     std::vector<PortWrite> writes;
     std::vector<Touch> touches;
@@ -516,6 +530,32 @@ TEST(Lv2UiRefusals, UnknownPluginsAndMissingParentsGetNoUi)
     EXPECT_EQ(UiHost(world, host.parent(), kStereoUri, false).handle, nullptr);
     UiHost mono(world, host.parent(), kMonoUri);
     EXPECT_NE(mono.handle, nullptr);
+}
+
+TEST(Lv2UiZoom, OpensAtTheHostsScaleFactorAndAsksForItsSize)
+{
+    // Nothing stored: the host's scale decides, rounded down to a level.
+    const char* folder = std::getenv("XDG_CONFIG_HOME");
+    std::remove((std::string(folder ? folder : "") + "/Quorvel-audio/QGWK01/Zoom").c_str());
+    lv2test::Lv2World world;
+    X11TestHost host(800, 618);
+    ASSERT_NE(host.display(), nullptr) << "no X display";
+    struct Case {
+        float factor;
+        int width, height;
+    };
+    for (const Case& c : {Case{2.0f, 800, 618}, Case{1.5f, 600, 463}, Case{1.75f, 600, 463}, Case{1.25f, 400, 309},
+                          Case{0.0f, 400, 309}}) {
+        SCOPED_TRACE(c.factor);
+        UiHost ui(world, host.parent(), kStereoUri, true, c.factor);
+        ASSERT_NE(ui.handle, nullptr);
+        EXPECT_EQ(ui.askedSize, std::make_pair(c.width, c.height));
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(host.display(), static_cast<Window>(reinterpret_cast<uintptr_t>(ui.widget)),
+                                         &attributes));
+        EXPECT_EQ(attributes.width, c.width);
+        EXPECT_EQ(attributes.height, c.height);
+    }
 }
 
 TEST(Lv2UiLifetime, AHostWindowDestroyedFirstClosesTheUiQuietly)

@@ -3,6 +3,8 @@
 #include "CBitmap.h"
 #include "FrameTestSupport.h"
 #include "platform/Platform.h"
+#include "platform/PlatformHooks.h"
+#include "platform/memory/MemoryPlatformFrame.h"
 #include "platform/win32/GdiplusSession.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +369,82 @@ TEST_F(Win32FrameTest, KnobFollowsADragWithShiftPressedMidwayAndShowsItsFrame)
             mismatches += shown.at(x, y) != picture.at(x - 40, top + y - 10);
     EXPECT_EQ(mismatches, 0);
     CFrame::setKnobMode(savedMode);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Win32ZoomedResourceBitmaps, LoadsThePngSetsByIdAndZoom)
+{
+    struct Case {
+        int zoom, width, height;
+    };
+    for (const Case& c : {Case{150, 600, 463}, Case{200, 800, 618}}) {
+        PixelImage picture;
+        ASSERT_TRUE(platform::loadZoomedResourceBitmap(12128, c.zoom, picture)) << c.zoom;
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+        EXPECT_EQ(picture.at(c.width / 2, c.height / 2) >> 24, 0xffu);  // opaque
+    }
+    PixelImage knob;
+    ASSERT_TRUE(platform::loadZoomedResourceBitmap(12177, 200, knob));
+    EXPECT_EQ(knob.height, 61 * 228) << "the frame count stays";
+    PixelImage missing;
+    EXPECT_FALSE(platform::loadZoomedResourceBitmap(4242, 200, missing));
+    EXPECT_FALSE(platform::loadZoomedResourceBitmap(12128, 175, missing));
+    EXPECT_TRUE(missing.isEmpty());
+}
+
+// At 200 %: the window's size, its pixels against the window-free frame's, the background from
+// the 200 % picture, and input mapped back to frame coordinates.
+TEST_F(Win32FrameTest, AtTwiceTheZoomTheWindowPaintsTheZoomedPicturesAndMapsInputBack)
+{
+    CBitmap* background = new CBitmap(12128);
+    frame->setBackground(background);
+    ASSERT_TRUE(frame->setZoom(200));
+    EXPECT_EQ(frame->getZoom(), 200);
+    EXPECT_FALSE(frame->setZoom(175));
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300);
+    frame->idle();
+    PixelImage shown;
+    ASSERT_TRUE(frame->getPlatformFrame()->copyPixels(shown));
+    ASSERT_EQ(shown.width, 400);
+    ASSERT_EQ(shown.height, 300);
+
+    // The same views on the window-free frame at the same zoom draw the same pixels.
+    auto previous = platform::setPlatformFrameHook(&platform::createMemoryPlatformFrame);
+    CFrame* memory = new CFrame(CRect(0, 0, 200, 150), nullptr, nullptr);
+    platform::setPlatformFrameHook(std::move(previous));
+    memory->setBackground(background);
+    memory->addView(new ProbeView(CRect(20, 20, 120, 100), kProbeColor));
+    ASSERT_TRUE(memory->setZoom(200));
+    memory->idle();
+    PixelImage expected;
+    ASSERT_TRUE(memory->getPlatformFrame()->copyPixels(expected));
+    memory->close();
+    EXPECT_TRUE(expected.pixels == shown.pixels) << "pixels differ from the window-free frame";
+
+    PixelImage picture;
+    ASSERT_TRUE(platform::loadZoomedResourceBitmap(12128, 200, picture));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(shown.at(x, y), picture.at(x, y)) << "the 200 % background at " << x << ", " << y;
+    EXPECT_EQ(shown.at(100, 100), PixelImage::packOpaque(kProbeColor));
+    background->forget();
+
+    // A click at window pixels (81, 61) reaches the probe at (40.5, 30.5).
+    send(WM_LBUTTONDOWN, MK_LBUTTON, 81, 61);
+    send(WM_LBUTTONUP, 0, 81, 61);
+    const InputEvent* down = probe->last("down");
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->where, CPoint(40.5, 30.5));
+    send(WM_LBUTTONDOWN, MK_LBUTTON, 30, 30);  // (15, 15): left of the probe
+    EXPECT_EQ(probe->last("down")->where, CPoint(40.5, 30.5));
+    send(WM_LBUTTONUP, 0, 30, 30);
 }
 
 } // namespace

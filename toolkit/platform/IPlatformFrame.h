@@ -90,6 +90,11 @@ public:
     virtual void* getNativeHandle() const = 0;
     virtual CRect getSize() const = 0;
     virtual bool setSize(const CRect& size) = 0;
+    // Device pixels per frame coordinate (1, 1.5 or 2): the window then covers the frame's size
+    // times scale, paints at that resolution and reports input in frame coordinates. False when
+    // the back-end cannot scale.
+    virtual bool setScale(double scale) { return scale == 1.0; }
+    virtual double getScale() const { return 1.0; }
 
     // Asks for the area (frame coordinates) to be painted; several requests may merge.
     virtual void invalidRect(const CRect& area) = 0;

@@ -17,11 +17,18 @@ namespace platform {
 std::unique_ptr<IPlatformFrame> createPlatformFrame(IPlatformFrameCallback& frame, const CRect& size,
                                                     void* parent);
 
-// A drawing context that renders into target, which must outlive it and keep its size.
-std::unique_ptr<CDrawContext> createDrawContext(PixelImage& target);
+// A drawing context that renders into target, which must outlive it and keep its size. Views draw
+// in frame coordinates; scale (1, 1.5 or 2) maps them to target's pixels.
+std::unique_ptr<CDrawContext> createDrawContext(PixelImage& target, double scale = 1.0);
+
+// The scale the desktop asks of windows on parent's screen, in percent (96 dpi is 100); 0 when
+// the window system does not say.
+int screenScalePercent(void* parent);
 
 // The bitmap resource with this id from the module that holds the code; false when missing.
 bool loadResourceBitmap(int id, PixelImage& out);
+// The same picture drawn for zoom 150 or 200 (percent); false when the module has none.
+bool loadZoomedResourceBitmap(int id, int zoom, PixelImage& out);
 
 } // namespace platform
 } // namespace qgui

@@ -67,6 +67,11 @@ bool loadBitmap(int id, PixelImage& out)
     return loadResourceBitmap(id, out);
 }
 
+bool hasBitmapLoaderHook()
+{
+    return static_cast<bool>(bitmapLoaderSlot());
+}
+
 std::unique_ptr<IPlatformFrame> makePlatformFrame(IPlatformFrameCallback& frame, const CRect& size, void* parent)
 {
     if (const auto& hook = platformFrameSlot())

@@ -36,6 +36,8 @@ const TextEditHook& textEditHook();
 
 // The hook if set, else the module's resources.
 bool loadBitmap(int id, PixelImage& out);
+// A test answers bitmap loads: its pictures have no zoomed versions.
+bool hasBitmapLoaderHook();
 // The hook if set, else createPlatformFrame.
 std::unique_ptr<IPlatformFrame> makePlatformFrame(IPlatformFrameCallback& frame, const CRect& size, void* parent);
 

@@ -43,10 +43,18 @@ cairo_font_face_t* fontFace(Font font) {
   return face;
 }
 
+double gScale = 1;
+
 }  // namespace
 
+void setDrawingScale(double scale) { gScale = scale; }
+double drawingScale() { return gScale; }
+int scaledLength(int length) { return int(std::floor(length * gScale + 1e-9)); }
+
 Surface makeSurface(int width, int height) {
-  return Surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, scaledLength(width), scaledLength(height)));
+  if (gScale != 1) cairo_surface_set_device_scale(surface.get(), gScale, gScale);
+  return surface;
 }
 
 void setColour(cairo_t* cr, Colour c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }

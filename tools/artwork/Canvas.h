@@ -26,7 +26,15 @@ class Pen {
   cairo_t* cr_;
 };
 
-// Opaque 24-bit pictures, as the BMP files hold them.
+// The scale every picture is drawn at: 1 for the editor's own pictures, 1.5 and 2 for its zoomed
+// sets. Drawing code stays in editor pixels; the surfaces carry the scale as their device scale.
+void setDrawingScale(double scale);
+double drawingScale();
+// Device pixels for a length in editor pixels: rounded down, so that a half pixel left over at
+// 150 % is cut off rather than drawn half blank.
+int scaledLength(int length);
+
+// Opaque 24-bit pictures, as the BMP files hold them; width and height in editor pixels.
 Surface makeSurface(int width, int height);
 
 struct Colour {

@@ -25,7 +25,9 @@ const std::vector<PictureInfo>& pictureCatalogue() {
   return catalogue;
 }
 
-std::string fileName(const PictureInfo& info) { return std::to_string(info.id) + "_" + info.what + ".bmp"; }
+std::string fileName(const PictureInfo& info, const char* extension) {
+  return std::to_string(info.id) + "_" + info.what + "." + extension;
+}
 
 std::vector<Picture> drawAllPictures() {
   Surface plate = drawPlate();
@@ -90,8 +92,8 @@ std::vector<Picture> drawAllPictures() {
   std::vector<Picture> pictures;
   for (const PictureInfo& info : pictureCatalogue()) {
     Surface& surface = drawn[info.id];
-    if (!surface || cairo_image_surface_get_width(surface.get()) != info.width ||
-        cairo_image_surface_get_height(surface.get()) != info.height) {
+    if (!surface || cairo_image_surface_get_width(surface.get()) != scaledLength(info.width) ||
+        cairo_image_surface_get_height(surface.get()) != info.frames * scaledLength(info.height / info.frames)) {
       std::fprintf(stderr, "qg_artwork: picture %d has the wrong size\n", info.id);
       std::exit(2);
     }

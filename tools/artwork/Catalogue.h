@@ -17,14 +17,15 @@ struct PictureInfo {
 };
 
 const std::vector<PictureInfo>& pictureCatalogue();
-std::string fileName(const PictureInfo& info);  // "<id>_<what>.bmp"
+std::string fileName(const PictureInfo& info, const char* extension = "bmp");  // "<id>_<what>.bmp"
 
 struct Picture {
   PictureInfo info;
   Surface surface;
 };
 
-// Draws every picture, in the order of pictureCatalogue().
+// Draws every picture, in the order of pictureCatalogue(), at the drawing scale (Canvas.h): each
+// strip keeps its frame count, each frame scaledLength() of the editor's size.
 std::vector<Picture> drawAllPictures();
 
 }  // namespace art

@@ -18,27 +18,31 @@ std::uint32_t hash(std::uint32_t x) {
 // -1..1 from integer coordinates: the same "random" grain on every run.
 double grain(std::uint32_t a, std::uint32_t b) { return (hash(a * 73856093U ^ hash(b)) & 0xFFFF) / 32767.5 - 1.0; }
 
-// Faint horizontal brushing: streaks that vary slowly along x, plus fine grain.
+// Faint horizontal brushing: streaks that vary slowly along x, plus fine grain. Rows top..bottom
+// in editor pixels; at a larger scale the grain keeps its size in editor pixels.
 void brush(cairo_surface_t* surface, int top, int bottom) {
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   const int width = cairo_image_surface_get_width(surface);
-  for (int y = top; y < bottom; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < width; ++x) {
+  const double scale = drawingScale();
+  for (int deviceY = scaledLength(top); deviceY < scaledLength(bottom); ++deviceY) {
+    const int y = int(deviceY / scale);
+    auto* row = reinterpret_cast<std::uint32_t*>(data + deviceY * stride);
+    for (int deviceX = 0; deviceX < width; ++deviceX) {
+      const int x = int(deviceX / scale);
       const double along = x / 37.0;
       const int cell = int(along);
       const double t = along - cell;
       const double streak = grain(cell, y) * (1 - t) + grain(cell + 1, y) * t;
       const int delta = int((streak * 2.2 + grain(x + 5000, y) * 1.2) + 10.5) - 10;
-      const std::uint32_t pixel = row[x];
+      const std::uint32_t pixel = row[deviceX];
       auto channel = [&](int shift) {
         int v = int((pixel >> shift) & 0xFF) + delta;
         v = v < 0 ? 0 : (v > 255 ? 255 : v);
         return std::uint32_t(v) << shift;
       };
-      row[x] = 0xFF000000U | channel(16) | channel(8) | channel(0);
+      row[deviceX] = 0xFF000000U | channel(16) | channel(8) | channel(0);
     }
   }
   cairo_surface_mark_dirty(surface);

@@ -1,5 +1,6 @@
 // qg_artwork: draws the editor's pictures.
 //   qg_artwork --out DIR                 write the 21 BMP files into DIR
+//   qg_artwork --zoom 150|200 --out DIR  the same pictures drawn at 150 % or 200 %, as PNG files
 //   qg_artwork --contact-sheet FILE.png  every picture, labelled, on one sheet
 //   qg_artwork --preview FILE.png [--scale N]  the composed window, plain and with the about screen
 #include "BmpWriter.h"
@@ -14,7 +15,7 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: qg_artwork --out DIR | --contact-sheet FILE.png | --preview FILE.png [--scale N]\n");
+               "usage: qg_artwork [--zoom 150|200] --out DIR | --contact-sheet FILE.png | --preview FILE.png [--scale N]\n");
   return 1;
 }
 
@@ -27,6 +28,7 @@ bool writePng(cairo_surface_t* surface, const std::string& path) {
 int main(int argc, char** argv) {
   std::string outDirectory, sheetPath, previewPath;
   double scale = 1;
+  int zoom = 100;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return usage();
@@ -37,6 +39,9 @@ int main(int argc, char** argv) {
       sheetPath = value;
     } else if (option == "--preview") {
       previewPath = value;
+    } else if (option == "--zoom") {
+      zoom = std::atoi(value.c_str());
+      if (zoom != 100 && zoom != 150 && zoom != 200) return usage();
     } else if (option == "--scale") {
       scale = std::atof(value.c_str());
       if (!(scale > 0 && scale <= 8)) return usage();
@@ -46,11 +51,16 @@ int main(int argc, char** argv) {
   }
   if (outDirectory.empty() && sheetPath.empty() && previewPath.empty()) return usage();
 
+  // The zoomed sets are drawn, not stretched; they travel as PNG, which is a fraction of their raw size.
+  if (zoom != 100 && (!sheetPath.empty() || !previewPath.empty())) return usage();
+  art::setDrawingScale(zoom / 100.0);
   const std::vector<art::Picture> pictures = art::drawAllPictures();
   if (!outDirectory.empty()) {
     for (const art::Picture& picture : pictures) {
-      const std::string path = outDirectory + "/" + art::fileName(picture.info);
-      if (!art::writeFile(path, art::encodeBmp(picture.surface.get()))) {
+      const std::string path = outDirectory + "/" + art::fileName(picture.info, zoom == 100 ? "bmp" : "png");
+      const bool written = zoom == 100 ? art::writeFile(path, art::encodeBmp(picture.surface.get()))
+                                       : writePng(picture.surface.get(), path);
+      if (!written) {
         std::fprintf(stderr, "qg_artwork: cannot write %s\n", path.c_str());
         return 2;
       }

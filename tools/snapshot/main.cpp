@@ -1,4 +1,5 @@
 // qg-snapshot: the editor as a host shows it, in a given state, written to a PNG picture.
+#include "Editor.h"
 #include "EditorSnapshot.h"
 #include "PluginEntry.h"
 #include "RenderSession.h"
@@ -16,12 +17,13 @@ using namespace render;
 namespace {
 
 const char* const kUsage =
-    "usage: qg-snapshot [--program N|NAME] [--set NAME=VALUE]... [--input WAV] [--about] OUT.png\n"
+    "usage: qg-snapshot [--program N|NAME] [--set NAME=VALUE]... [--input WAV] [--about] [--zoom 100|150|200] OUT.png\n"
     "  --program N|NAME   one of the 33 programs, by number or name\n"
     "  --set NAME=VALUE   a parameter by name or index, normalised value 0..1; may be repeated\n"
     "  --input WAV        process this audio first, with editor idles every 30 ms of it, so that\n"
     "                     the needle shows its gain reduction at the end\n"
-    "  --about            the about screen open over the editor\n";
+    "  --about            the about screen open over the editor\n"
+    "  --zoom PERCENT     the window at 100, 150 or 200 %, drawn with the pictures for it\n";
 
 // A host calls the editor's idle about every 30 ms.
 constexpr double kIdleSeconds = 0.03;
@@ -30,6 +32,7 @@ struct Options {
     std::string program, input, output;
     std::vector<std::string> assignments;
     bool about = false;
+    int zoom = 100;
 };
 
 int fail(const std::string& message)
@@ -61,6 +64,15 @@ bool parse(int argc, char** argv, Options& options, std::string& error)
         } else if (arg == "--input") {
             if (!value(options.input))
                 return false;
+        } else if (arg == "--zoom") {
+            std::string zoom;
+            if (!value(zoom))
+                return false;
+            if (zoom != "100" && zoom != "150" && zoom != "200") {
+                error = "--zoom takes 100, 150 or 200";
+                return false;
+            }
+            options.zoom = std::stoi(zoom);
         } else if (arg == "--about") {
             options.about = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -136,6 +148,8 @@ int main(int argc, char** argv)
         if (!session->setParameter(assignment, error))
             return fail(error);
 
+    // The editor is made when it opens, at the zoom for new editors.
+    Editor::setDefaultZoom(options.zoom);
     snapshot::EditorSnapshot editor(session->plugin().effect());
     if (!editor.open(error))
         return fail(error);

@@ -1,7 +1,10 @@
-// qg-x11-editor [--screenshot OUT.png] [PLUGIN]: opens a plug-in's editor in a
-// top-level X window and gives it idle time at 30 Hz from this thread, as Linux hosts do. It runs
-// until the window is closed, or, with --screenshot, writes the window's pixels and ends.
+// qg-x11-editor [--zoom 100|150|200] [--screenshot OUT.png] [PLUGIN]: opens a plug-in's editor in
+// a top-level X window and gives it idle time at 30 Hz from this thread, as Linux hosts do. It
+// runs until the window is closed, or, with --screenshot, writes the window's pixels and ends.
+// --zoom stores the level as the user's choice, as our editor's zoom menu does, so that our
+// editor opens at it (now and later).
 #include "Host.h"
+#include "UserStore.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -44,10 +47,15 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--screenshot" && i + 1 < argc) {
             screenshot = argv[++i];
+        } else if (arg == "--zoom" && i + 1 < argc && (std::string(argv[i + 1]) == "100"
+                                                        || std::string(argv[i + 1]) == "150"
+                                                        || std::string(argv[i + 1]) == "200")) {
+            UserStoreKey key(UserStoreKey::Access::write);
+            key.setText("Zoom", argv[++i]);
         } else if (!arg.empty() && arg[0] != '-') {
             plugin = arg;
         } else {
-            std::fprintf(stderr, "usage: qg-x11-editor [--screenshot OUT.png] [PLUGIN]\n");
+            std::fprintf(stderr, "usage: qg-x11-editor [--zoom 100|150|200] [--screenshot OUT.png] [PLUGIN]\n");
             return 2;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace editortest {
@@ -49,10 +50,24 @@ void setHostCallAction(std::function<void(const HostCall&)> action)
     hostCallAction() = std::move(action);
 }
 
-VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
+std::atomic<VstIntPtr>& sizeWindowAnswerSlot()
+{
+    static std::atomic<VstIntPtr> answer{0};
+    return answer;
+}
+
+void setSizeWindowAnswer(VstIntPtr answer)
+{
+    sizeWindowAnswerSlot().store(answer);
+}
+
+VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float opt)
 {
     switch (opcode) {
     case audioMasterVersion: return kVstVersion;
+    case audioMasterSizeWindow:
+        hostRecord().add({opcode, index, static_cast<float>(value)});
+        return sizeWindowAnswerSlot().load();
     case audioMasterAutomate:
     case audioMasterUpdateDisplay:
     case audioMasterBeginEdit:

@@ -20,7 +20,8 @@ struct HostCall {
     bool operator==(const HostCall& o) const { return opcode == o.opcode && index == o.index && opt == o.opt; }
 };
 
-// The calls of audioMasterAutomate, UpdateDisplay, BeginEdit and EndEdit, in order.
+// The calls of audioMasterAutomate, UpdateDisplay, BeginEdit and EndEdit, in order, and of
+// audioMasterSizeWindow (index: width, opt: height).
 class HostRecord {
 public:
     void add(const HostCall& call);
@@ -34,6 +35,8 @@ private:
 HostRecord& hostRecord();
 // What the host does, inside its callback, after recording one of those calls (null: nothing).
 void setHostCallAction(std::function<void(const HostCall&)> action);
+// What the host answers audioMasterSizeWindow: 1 resizes its window, 0 (the default) refuses.
+void setSizeWindowAnswer(VstIntPtr answer);
 VstIntPtr VSTCALLBACK recordingHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                     float opt);
 

@@ -13,8 +13,8 @@ namespace {
 
 class CairoDrawContext final : public CDrawContext {
 public:
-    explicit CairoDrawContext(PixelImage& target)
-        : CDrawContext(CRect(0, 0, target.width, target.height)),
+    CairoDrawContext(PixelImage& target, double scale)
+        : CDrawContext(CRect(0, 0, target.width / scale, target.height / scale), scale),
           surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.pixels.data()),
                                                       CAIRO_FORMAT_ARGB32, target.width, target.height,
                                                       target.width * 4)),
@@ -64,6 +64,10 @@ public:
         const PixelImage& pixels = bitmap.getPixels();
         if (pixels.isEmpty() || alpha <= 0.0f)
             return;
+        if (getScale() != 1.0) {
+            drawScaledBitmap(bitmap, dest, offset, alpha);
+            return;
+        }
         // cairo only reads the source; the const_cast is for its C signature.
         cairo_surface_t* source = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.pixels.data())), CAIRO_FORMAT_ARGB32,
@@ -100,7 +104,9 @@ public:
             x = box.right - extents.x_advance;
         const double baseline = box.top + (box.getHeight() + font.ascent - font.descent) / 2.0;
         setSource(getFontColor());
-        cairo_move_to(cr, std::round(x), std::round(baseline));
+        // Whole target pixels, so that text does not blur between them.
+        const double scale = getScale();
+        cairo_move_to(cr, std::round(x * scale) / scale, std::round(baseline * scale) / scale);
         cairo_show_text(cr, text.c_str());
         cairo_restore(cr);
     }
@@ -118,14 +124,62 @@ public:
     void flush() override { cairo_surface_flush(surface); }
 
 private:
-    // Saves the state and applies the clip rectangle and the anti-aliasing mode.
+    // Saves the state and applies the clip rectangle and the anti-aliasing mode. Scaled, the clip
+    // covers whole target pixels and drawing continues in frame coordinates.
     void begin(bool antialias)
     {
         cairo_save(cr);
         const CRect& clip = getClipRect();
-        cairo_rectangle(cr, clip.left, clip.top, clip.getWidth(), clip.getHeight());
+        if (getScale() == 1.0) {
+            cairo_rectangle(cr, clip.left, clip.top, clip.getWidth(), clip.getHeight());
+        } else {
+            clipToPixels(clip);
+            cairo_scale(cr, getScale(), getScale());
+        }
         cairo_clip(cr);
         cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    }
+
+    // Adds the target pixels that rect covers to the path, in target pixels.
+    void clipToPixels(const CRect& rect)
+    {
+        const double left = toPixels(rect.left), top = toPixels(rect.top);
+        cairo_rectangle(cr, left, top, toPixels(rect.right) - left, toPixels(rect.bottom) - top);
+    }
+
+    // The picture drawn for this zoom, pixel for pixel; where there is none, the 100 % one
+    // stretched smoothly.
+    void drawScaledBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& offset, float alpha)
+    {
+        const double scale = getScale();
+        const int zoom = static_cast<int>(std::lround(scale * 100.0));
+        const PixelImage* zoomed = bitmap.getZoomedPixels(zoom);
+        const PixelImage& pixels = zoomed ? *zoomed : bitmap.getPixels();
+        cairo_surface_t* source = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.pixels.data())), CAIRO_FORMAT_ARGB32,
+            pixels.width, pixels.height, pixels.width * 4);
+        cairo_save(cr);
+        clipToPixels(getClipRect());
+        cairo_clip(cr);
+        clipToPixels(dest);
+        cairo_clip(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        const double left = toPixels(dest.left), top = toPixels(dest.top);
+        if (zoomed) {
+            cairo_set_source_surface(cr, source, left - std::round(offset.x * scale), top - std::round(offset.y * scale));
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        } else {
+            cairo_translate(cr, left, top);
+            cairo_scale(cr, scale, scale);
+            cairo_set_source_surface(cr, source, -offset.x, -offset.y);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        }
+        if (alpha >= 1.0f)
+            cairo_paint(cr);
+        else
+            cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+        cairo_surface_destroy(source);
     }
 
     void setSource(const CColor& color)
@@ -166,11 +220,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<CDrawContext> platform::createDrawContext(PixelImage& target)
+std::unique_ptr<CDrawContext> platform::createDrawContext(PixelImage& target, double scale)
 {
-    if (target.isEmpty())
+    if (target.isEmpty() || !(scale >= 1.0 && scale <= 4.0))
         return nullptr;
-    return std::make_unique<CairoDrawContext>(target);
+    return std::make_unique<CairoDrawContext>(target, scale);
 }
 
 } // namespace qgui

@@ -6,6 +6,7 @@
 #include "platform/memory/MemoryPlatformFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace qgui {
@@ -14,7 +15,7 @@ namespace {
 class MemoryPlatformFrame final : public IPlatformFrame {
 public:
     MemoryPlatformFrame(IPlatformFrameCallback& frame, const CRect& size)
-        : frame(frame), size(size), image(static_cast<int>(size.getWidth()), static_cast<int>(size.getHeight()))
+        : frame(frame), size(size), image(pixelsFor(size.getWidth()), pixelsFor(size.getHeight()))
     {
         // Like a window that has just been shown: everything needs painting.
         pending.push_back(CRect(0, 0, size.getWidth(), size.getHeight()));
@@ -26,10 +27,19 @@ public:
     bool setSize(const CRect& newSize) override
     {
         size = newSize;
-        image = PixelImage(static_cast<int>(size.getWidth()), static_cast<int>(size.getHeight()));
+        image = PixelImage(pixelsFor(size.getWidth()), pixelsFor(size.getHeight()));
         pending.assign(1, CRect(0, 0, size.getWidth(), size.getHeight()));
         return true;
     }
+
+    bool setScale(double newScale) override
+    {
+        if (newScale != 1.0 && newScale != 1.5 && newScale != 2.0)
+            return false;
+        scale = newScale;
+        return setSize(size);
+    }
+    double getScale() const override { return scale; }
 
     void invalidRect(const CRect& area) override
     {
@@ -56,7 +66,7 @@ public:
             return;
         std::vector<CRect> areas;
         areas.swap(pending);
-        auto context = platform::createDrawContext(image);
+        auto context = platform::createDrawContext(image, scale);
         if (!context)
             return;
         for (const CRect& area : areas)
@@ -89,8 +99,11 @@ public:
 private:
     static constexpr size_t kMaxPendingAreas = 64;
 
+    int pixelsFor(double length) const { return static_cast<int>(std::floor(length * scale + 1e-9)); }
+
     IPlatformFrameCallback& frame;
     CRect size;
+    double scale = 1.0;
     PixelImage image;
     std::vector<CRect> pending;
     uint32_t timerInterval = 0;

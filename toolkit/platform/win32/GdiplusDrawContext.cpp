@@ -101,8 +101,8 @@ std::unique_ptr<gp::Font> createFont(const CFontDesc& desc)
 
 class GdiplusDrawContext final : public CDrawContext {
 public:
-    explicit GdiplusDrawContext(PixelImage& target)
-        : CDrawContext(CRect(0, 0, target.width, target.height)),
+    GdiplusDrawContext(PixelImage& target, double scale)
+        : CDrawContext(CRect(0, 0, target.width / scale, target.height / scale), scale),
           target(target),
           bitmap(target.width, target.height, target.width * 4, PixelFormat32bppPARGB,
                  reinterpret_cast<BYTE*>(target.pixels.data())),
@@ -113,6 +113,9 @@ public:
         // Wine's GDI+ ignores it for pens.)
         graphics.SetPixelOffsetMode(gp::PixelOffsetModeNone);
         graphics.TranslateTransform(-0.5f, -0.5f);
+        // Scaled, views draw in frame coordinates: the scale applies before the shift.
+        if (scale != 1.0)
+            graphics.ScaleTransform(static_cast<gp::REAL>(scale), static_cast<gp::REAL>(scale));
         graphics.SetCompositingMode(gp::CompositingModeSourceOver);
         textFormat.reset(gp::StringFormat::GenericTypographic()->Clone());
         if (textFormat)
@@ -178,7 +181,10 @@ public:
         height = std::min(height, pixels.height - srcY);
         if (width <= 0.0 || height <= 0.0)
             return;
-        if (alpha >= 1.0f && blendWholePixels(pixels, srcX, srcY, CRect(dstX, dstY, dstX + width, dstY + height)))
+        if (getScale() != 1.0) {
+            if (drawZoomedBitmap(source, dest, offset, alpha))
+                return;
+        } else if (alpha >= 1.0f && blendWholePixels(pixels, srcX, srcY, CRect(dstX, dstY, dstX + width, dstY + height)))
             return;
 
         // GDI+ only reads the source; the const_cast is for its signature.
@@ -222,8 +228,10 @@ public:
         // One line, its baseline placed as the cairo back-end places it.
         const double baseline = box.top + (box.getHeight() + fontAscent - fontDescent) / 2.0;
         gp::SolidBrush brush(toGdiplus(getFontColor()));
-        const gp::PointF origin(static_cast<gp::REAL>(std::round(x)),
-                                static_cast<gp::REAL>(std::round(baseline) - fontAscent));
+        // Whole target pixels, so that text does not blur between them.
+        const double scale = getScale();
+        const gp::PointF origin(static_cast<gp::REAL>(std::round(x * scale) / scale),
+                                static_cast<gp::REAL>(std::round(baseline * scale) / scale - fontAscent));
         graphics.DrawString(wide.c_str(), static_cast<INT>(wide.size()), font, origin, textFormat.get(), &brush);
     }
 
@@ -277,8 +285,54 @@ private:
         return result;
     }
 
-    void begin(bool antialias, const CRect& clip)
+    // The picture drawn for this zoom, pixel for pixel in target pixels; false when there is none
+    // (the caller then stretches the 100 % one).
+    bool drawZoomedBitmap(const CBitmap& source, const CRect& dest, const CPoint& offset, float alpha)
     {
+        const double scale = getScale();
+        const PixelImage* zoomed = source.getZoomedPixels(static_cast<int>(std::lround(scale * 100.0)));
+        if (!zoomed)
+            return false;
+        const double left = toPixels(dest.left), top = toPixels(dest.top);
+        const double srcX = std::round(offset.x * scale), srcY = std::round(offset.y * scale);
+        // Target pixels of the destination that the clip, the target and the picture all cover.
+        const CRect& c = getClipRect();
+        CRect clip(toPixels(c.left), toPixels(c.top), toPixels(c.right), toPixels(c.bottom));
+        clip.bound(CRect(left, top, toPixels(dest.right), toPixels(dest.bottom)));
+        clip.bound(CRect(0, 0, target.width, target.height));
+        clip.bound(CRect(left - srcX, top - srcY, left - srcX + zoomed->width, top - srcY + zoomed->height));
+        if (clip.isEmpty())
+            return true;
+        graphics.Flush(gp::FlushIntentionSync);
+        const int shiftX = static_cast<int>(srcX - left), shiftY = static_cast<int>(srcY - top);
+        const float opacity = std::min(1.0f, alpha);
+        for (int y = static_cast<int>(clip.top); y < static_cast<int>(clip.bottom); ++y) {
+            const uint32_t* from = zoomed->pixels.data() + static_cast<size_t>(y + shiftY) * zoomed->width
+                                   + (static_cast<int>(clip.left) + shiftX);
+            uint32_t* to = &target.at(static_cast<int>(clip.left), y);
+            for (int n = static_cast<int>(clip.getWidth()); n > 0; --n, ++from, ++to)
+                *to = over(opacity >= 1.0f ? *from : faded(*from, opacity), *to);
+        }
+        return true;
+    }
+
+    // A premultiplied pixel with its opacity scaled.
+    static uint32_t faded(uint32_t pixel, float opacity)
+    {
+        uint32_t result = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            result |= static_cast<uint32_t>(std::lround(((pixel >> shift) & 0xffu) * opacity)) << shift;
+        return result;
+    }
+
+    void begin(bool antialias, const CRect& logicalClip)
+    {
+        // Scaled, the clip covers whole target pixels.
+        const CRect clip = getScale() == 1.0 ? logicalClip
+                                             : CRect(toPixels(logicalClip.left) / getScale(),
+                                                     toPixels(logicalClip.top) / getScale(),
+                                                     toPixels(logicalClip.right) / getScale(),
+                                                     toPixels(logicalClip.bottom) / getScale());
         graphics.SetClip(toGdiplus(clip), gp::CombineModeReplace);
         graphics.SetSmoothingMode(antialias ? gp::SmoothingModeAntiAlias : gp::SmoothingModeNone);
     }
@@ -337,11 +391,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<CDrawContext> platform::createDrawContext(PixelImage& target)
+std::unique_ptr<CDrawContext> platform::createDrawContext(PixelImage& target, double scale)
 {
-    if (target.isEmpty() || target.pixels.size() != static_cast<size_t>(target.width) * target.height)
+    if (!(scale >= 1.0 && scale <= 4.0) || target.isEmpty() || target.pixels.size() != static_cast<size_t>(target.width) * target.height)
         return nullptr;
-    auto context = std::make_unique<GdiplusDrawContext>(target);
+    auto context = std::make_unique<GdiplusDrawContext>(target, scale);
     if (!context->isUsable())
         return nullptr;
     return context;

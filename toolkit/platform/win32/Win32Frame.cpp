@@ -161,10 +161,28 @@ Win32Frame::~Win32Frame()
         releaseWindowClass();
 }
 
+int Win32Frame::windowPixels(double length) const
+{
+    return scale == 1.0 ? toPixels(length) : static_cast<int>(std::floor(length * scale + 1e-9));
+}
+
+bool Win32Frame::setScale(double newScale)
+{
+    if (newScale != 1.0 && newScale != 1.5 && newScale != 2.0)
+        return false;
+    const double previous = scale;
+    scale = newScale;
+    if (!setSize(size)) {
+        scale = previous;
+        return false;
+    }
+    return true;
+}
+
 bool Win32Frame::setSize(const CRect& newSize)
 {
-    const int width = toPixels(newSize.getWidth());
-    const int height = toPixels(newSize.getHeight());
+    const int width = windowPixels(newSize.getWidth());
+    const int height = windowPixels(newSize.getHeight());
     if (!window || width < 1 || height < 1)
         return false;
     if (!SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
@@ -173,14 +191,15 @@ bool Win32Frame::setSize(const CRect& newSize)
     drawContext.reset();  // it draws into the old buffer
     backBuffer = PixelImage(width, height);
     pending.clear();
-    invalidRect(CRect(0, 0, width, height));
+    invalidRect(CRect(0, 0, newSize.getWidth(), newSize.getHeight()));
     return true;
 }
 
 void Win32Frame::invalidRect(const CRect& area)
 {
-    // Whole pixels: a partly covered pixel is drawn again completely.
-    CRect pixels(std::floor(area.left), std::floor(area.top), std::ceil(area.right), std::ceil(area.bottom));
+    // Whole window pixels: a partly covered pixel is drawn again completely. Kept in window pixels.
+    CRect pixels(std::floor(area.left * scale), std::floor(area.top * scale), std::ceil(area.right * scale),
+                 std::ceil(area.bottom * scale));
     pixels.bound(CRect(0, 0, backBuffer.width, backBuffer.height));
     if (!window || pixels.isEmpty())
         return;
@@ -214,11 +233,12 @@ void Win32Frame::paintPending()
         return;
     const std::vector<CRect> areas = pending.take();
     if (!drawContext)
-        drawContext = platform::createDrawContext(backBuffer);
+        drawContext = platform::createDrawContext(backBuffer, scale);
     if (!drawContext)
         return;
     for (const CRect& area : areas)
-        callback.platformDrawRect(*drawContext, area);
+        callback.platformDrawRect(*drawContext, CRect(area.left / scale, area.top / scale, area.right / scale,
+                                                      area.bottom / scale));
     drawContext->flush();
 }
 
@@ -282,12 +302,19 @@ void Win32Frame::takeFocus()
 
 int Win32Frame::popupMenu(const PopupMenuRequest& request)
 {
-    return showPopupMenu(window, request);
+    PopupMenuRequest placed = request;
+    placed.where = CPoint(request.where.x * scale, request.where.y * scale);
+    return showPopupMenu(window, placed);
 }
 
 std::unique_ptr<IPlatformTextEdit> Win32Frame::createTextEdit(ITextEditOwner& owner, const TextEditRequest& request)
 {
-    return Win32TextEdit::open(window, owner, request);
+    // The field is a window of its own, in window pixels.
+    TextEditRequest placed = request;
+    placed.rect = CRect(windowPixels(request.rect.left), windowPixels(request.rect.top),
+                        windowPixels(request.rect.right), windowPixels(request.rect.bottom));
+    placed.font.size = request.font.size * scale;
+    return Win32TextEdit::open(window, owner, placed);
 }
 
 bool Win32Frame::copyPixels(PixelImage& out) const
@@ -347,7 +374,7 @@ LRESULT Win32Frame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window, 0};
             trackingLeave = TrackMouseEvent(&track) != FALSE;
         }
-        lastMousePoint = pointFromLParam(lParam);
+        lastMousePoint = framePoint(pointFromLParam(lParam));
         callback.platformOnMouseMoved(lastMousePoint, buttonsFromKeyState(wParam));
         return 0;
     }
@@ -368,7 +395,7 @@ LRESULT Win32Frame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         ScreenToClient(window, &where);
         const float notches = GET_WHEEL_DELTA_WPARAM(wParam) / kWheelNotch;
         const HWND self = window;
-        if (callback.platformOnMouseWheel(CPoint(where.x, where.y), notches,
+        if (callback.platformOnMouseWheel(framePoint(CPoint(where.x, where.y)), notches,
                                           buttonsFromKeyState(GET_KEYSTATE_WPARAM(wParam))))
             return 0;
         return DefWindowProcW(self, message, wParam, lParam); // passes it on to the parent
@@ -419,7 +446,7 @@ LRESULT Win32Frame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT Win32Frame::handleMouseButton(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const CPoint where = pointFromLParam(lParam);
+    const CPoint where = framePoint(pointFromLParam(lParam));
     lastMousePoint = where;
     const int32_t button = buttonOfMessage(message, wParam);
     const bool isXButton = message == WM_XBUTTONDOWN || message == WM_XBUTTONUP || message == WM_XBUTTONDBLCLK;

@@ -31,6 +31,8 @@ public:
     void* getNativeHandle() const override { return window; }
     CRect getSize() const override { return size; }
     bool setSize(const CRect& newSize) override;
+    bool setScale(double newScale) override;
+    double getScale() const override { return scale; }
     void invalidRect(const CRect& area) override;
     void updateNow() override;
     bool startTimer(uint32_t milliseconds) override;
@@ -49,11 +51,15 @@ private:
     LRESULT handleKey(UINT message, WPARAM wParam, LPARAM lParam);
     void paintPending();
     void copyToScreen(HDC dc, const RECT& area) const;
+    // Window pixels for a length in frame coordinates, and the frame point of a window pixel.
+    int windowPixels(double length) const;
+    CPoint framePoint(const CPoint& pixel) const { return CPoint(pixel.x / scale, pixel.y / scale); }
 
     IPlatformFrameCallback& callback;
     GdiplusSession gdiplus;
     HWND window = nullptr;
     CRect size;
+    double scale = 1.0;
     PixelImage backBuffer;
     // Made at the first paint and kept: setting up GDI+ over the buffer costs more than a needle.
     std::unique_ptr<CDrawContext> drawContext;

@@ -4,7 +4,14 @@
 #include "platform/Platform.h"
 #include "platform/win32/CodeModule.h"
 
+#include "platform/win32/GdiplusSession.h"
+
 #include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstring>
+#include <utility>
 
 namespace qgui {
 
@@ -27,6 +34,60 @@ bool platform::loadResourceBitmap(int id, PixelImage& out)
         return false;
     toPixelImage(decoded, out);
     return true;
+}
+
+// The PNG resources PNG150 and PNG200 under the picture's id, decoded by GDI+.
+bool platform::loadZoomedResourceBitmap(int id, int zoom, PixelImage& out)
+{
+    if (id <= 0 || id > 0xffff || (zoom != 150 && zoom != 200))
+        return false;
+    HMODULE module = win32::codeModule();
+    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), zoom == 150 ? L"PNG150" : L"PNG200");
+    if (!info)
+        return false;
+    HGLOBAL handle = LoadResource(module, info);
+    const DWORD size = SizeofResource(module, info);
+    const void* data = handle ? LockResource(handle) : nullptr;
+    if (!data || size == 0)
+        return false;
+    // GDI+ reads pictures from streams: a stream over a copy of the resource's bytes.
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+    void* bytes = copy ? GlobalLock(copy) : nullptr;
+    if (!bytes) {
+        if (copy)
+            GlobalFree(copy);
+        return false;
+    }
+    std::memcpy(bytes, data, size);
+    GlobalUnlock(copy);
+    IStream* stream = nullptr;
+    if (CreateStreamOnHGlobal(copy, TRUE, &stream) != S_OK) {
+        GlobalFree(copy);
+        return false;
+    }
+    bool decoded = false;
+    {
+        win32::GdiplusSession session;
+        if (session.isRunning()) {
+            Gdiplus::Bitmap picture(stream);
+            const int width = static_cast<int>(picture.GetWidth()), height = static_cast<int>(picture.GetHeight());
+            Gdiplus::Rect all(0, 0, width, height);
+            Gdiplus::BitmapData pixels{};
+            if (picture.GetLastStatus() == Gdiplus::Ok && width > 0 && height > 0 && width <= qgres::kMaxBitmapSide
+                && height <= qgres::kMaxBitmapSide
+                && picture.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &pixels) == Gdiplus::Ok) {
+                PixelImage image(width, height);
+                for (int y = 0; y < height; ++y)
+                    std::memcpy(&image.at(0, y), static_cast<const unsigned char*>(pixels.Scan0) + y * pixels.Stride,
+                                static_cast<size_t>(width) * 4);
+                picture.UnlockBits(&pixels);
+                out = std::move(image);
+                decoded = true;
+            }
+        }
+    }
+    stream->Release();
+    return decoded;
 }
 
 } // namespace qgui

@@ -148,8 +148,8 @@ void* X11Frame::getNativeHandle() const
 
 bool X11Frame::setSize(const CRect& newSize)
 {
-    const int width = toPixels(newSize.getWidth());
-    const int height = toPixels(newSize.getHeight());
+    const int width = scale == 1.0 ? toPixels(newSize.getWidth()) : windowPixels(newSize.getWidth());
+    const int height = scale == 1.0 ? toPixels(newSize.getHeight()) : windowPixels(newSize.getHeight());
     if (!window || width < 1 || height < 1)
         return false;
     X11ErrorTrap trap(session->display());
@@ -159,14 +159,28 @@ bool X11Frame::setSize(const CRect& newSize)
     size = newSize;
     backBuffer = PixelImage(width, height);
     pending.clear();
-    invalidRect(CRect(0, 0, width, height));
+    invalidRect(CRect(0, 0, newSize.getWidth(), newSize.getHeight()));
+    return true;
+}
+
+bool X11Frame::setScale(double newScale)
+{
+    if (newScale != 1.0 && newScale != 1.5 && newScale != 2.0)
+        return false;
+    const double previous = scale;
+    scale = newScale;
+    if (!setSize(size)) {
+        scale = previous;
+        return false;
+    }
     return true;
 }
 
 void X11Frame::invalidRect(const CRect& area)
 {
-    // Whole pixels: a partly covered pixel is drawn again completely.
-    CRect pixels(std::floor(area.left), std::floor(area.top), std::ceil(area.right), std::ceil(area.bottom));
+    // Whole window pixels: a partly covered pixel is drawn again completely. Kept in window pixels.
+    CRect pixels(std::floor(area.left * scale), std::floor(area.top * scale), std::ceil(area.right * scale),
+                 std::ceil(area.bottom * scale));
     pixels.bound(CRect(0, 0, backBuffer.width, backBuffer.height));
     if (pixels.isEmpty())
         return;
@@ -178,11 +192,12 @@ void X11Frame::paintPending()
     if (pending.empty())
         return;
     const std::vector<CRect> areas = pending.take();
-    auto context = platform::createDrawContext(backBuffer);
+    auto context = platform::createDrawContext(backBuffer, scale);
     if (!context)
         return;
     for (const CRect& area : areas)
-        callback.platformDrawRect(*context, area);
+        callback.platformDrawRect(*context, CRect(area.left / scale, area.top / scale, area.right / scale,
+                                                  area.bottom / scale));
     context->flush();
     for (const CRect& area : areas)
         putArea(toPixels(area.left), toPixels(area.top), toPixels(area.getWidth()), toPixels(area.getHeight()));
@@ -238,14 +253,21 @@ int X11Frame::popupMenu(const PopupMenuRequest& request)
 {
     if (!window)
         return -1;
-    return showPopupMenu(*session, window, request);
+    PopupMenuRequest placed = request;
+    placed.where = CPoint(request.where.x * scale, request.where.y * scale);
+    return showPopupMenu(*session, window, placed);
 }
 
 std::unique_ptr<IPlatformTextEdit> X11Frame::createTextEdit(ITextEditOwner& owner, const TextEditRequest& request)
 {
     if (!window)
         return nullptr;
-    return X11TextEdit::open(session, window, visual, depth, owner, request);
+    // The field is a window of its own, in window pixels.
+    TextEditRequest placed = request;
+    placed.rect = CRect(windowPixels(request.rect.left), windowPixels(request.rect.top),
+                        windowPixels(request.rect.right), windowPixels(request.rect.bottom));
+    placed.font.size = request.font.size * scale;
+    return X11TextEdit::open(session, window, visual, depth, owner, placed);
 }
 
 bool X11Frame::copyPixels(PixelImage& out) const
@@ -315,7 +337,7 @@ bool X11Frame::handleEvent(XEvent& event)
         // Only the latest position of a quick movement matters.
         while (XCheckTypedWindowEvent(session->display(), window, MotionNotify, &event)) {
         }
-        lastMousePoint = CPoint(event.xmotion.x, event.xmotion.y);
+        lastMousePoint = framePoint(event.xmotion.x, event.xmotion.y);
         callback.platformOnMouseMoved(lastMousePoint, buttonsFromState(event.xmotion.state));
         return *living;
     }
@@ -323,7 +345,7 @@ bool X11Frame::handleEvent(XEvent& event)
         // Leaving into a child of ours (a text field) or for a grab is no leaving.
         if (event.xcrossing.mode != NotifyNormal || event.xcrossing.detail == NotifyInferior)
             return true;
-        callback.platformOnMouseExited(CPoint(event.xcrossing.x, event.xcrossing.y),
+        callback.platformOnMouseExited(framePoint(event.xcrossing.x, event.xcrossing.y),
                                        buttonsFromState(event.xcrossing.state));
         return *living;
     case KeyPress:
@@ -349,7 +371,7 @@ void X11Frame::forgetWindow()
 bool X11Frame::handleButton(const XButtonEvent& event, bool press)
 {
     const std::shared_ptr<bool> living = alive;
-    const CPoint where(event.x, event.y);
+    const CPoint where = framePoint(event.x, event.y);
     lastMousePoint = where;
     const float notches = wheelNotches(event.button);
     if (notches != 0.0f) {

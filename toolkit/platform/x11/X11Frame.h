@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 namespace qgui::x11 {
@@ -32,6 +33,8 @@ public:
     void* getNativeHandle() const override;
     CRect getSize() const override { return size; }
     bool setSize(const CRect& newSize) override;
+    bool setScale(double newScale) override;
+    double getScale() const override { return scale; }
     void invalidRect(const CRect& area) override;
     void updateNow() override;
     bool startTimer(uint32_t milliseconds) override;
@@ -56,6 +59,9 @@ private:
     void paintPending();
     void putArea(int x, int y, int width, int height);
     void forgetWindow();
+    // Window pixels for a length in frame coordinates, and the frame point of a window pixel.
+    int windowPixels(double length) const { return static_cast<int>(std::floor(length * scale + 1e-9)); }
+    CPoint framePoint(int x, int y) const { return CPoint(x / scale, y / scale); }
 
     IPlatformFrameCallback& callback;
     std::shared_ptr<X11Session> session;
@@ -63,6 +69,7 @@ private:
     Visual* visual = nullptr;
     int depth = 0;
     CRect size;
+    double scale = 1.0;
     PixelImage backBuffer;
     platform::PendingAreas pending; // asked for and not yet drawn into the back buffer
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
