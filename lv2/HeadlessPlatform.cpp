@@ -12,12 +12,22 @@ std::unique_ptr<IPlatformFrame> createPlatformFrame(IPlatformFrameCallback&, con
     return nullptr;
 }
 
-std::unique_ptr<CDrawContext> createDrawContext(PixelImage&)
+std::unique_ptr<CDrawContext> createDrawContext(PixelImage&, double)
 {
     return nullptr;
 }
 
+int screenScalePercent(void*)
+{
+    return 0;
+}
+
 bool loadResourceBitmap(int, PixelImage&)
+{
+    return false;
+}
+
+bool loadZoomedResourceBitmap(int, int, PixelImage&)
 {
     return false;
 }
