@@ -41,6 +41,9 @@ struct Instance {
     BankUrids urids;
     LV2_Atom_Forge forge{};
     bool sendBank = false;
+    // A bank from the UI changed the state: hosts that save only a modified session are told.
+    bool stateChanged = false;
+    LV2_URID stateChangedType = 0;
     // The sequence number of the last bank from the UI: the banks sent back carry it, so the UI
     // tells its answer from banks sent before its own arrived.
     int32_t lastUiSequence = 0;
@@ -105,6 +108,7 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
             instance->bankKey = map->map(map->handle, kBankStateUri);
             instance->chunkType = map->map(map->handle, LV2_ATOM__Chunk);
             instance->urids = mapBankUrids(map);
+            instance->stateChangedType = map->map(map->handle, LV2_STATE__StateChanged);
             lv2_atom_forge_init(&instance->forge, map);
         }
     }
@@ -184,6 +188,7 @@ void receiveBankMessages(Instance& instance)
             instance.sendBank = true;
             std::memcpy(instance.bankImage, chunk, kStateChunkSize);
             if (instance.effect->loadChunkImage(instance.bankImage) == 0) {
+                instance.stateChanged = true;
                 instance.forgetAppliedPorts();
                 applyPorts(instance);
             }
@@ -211,6 +216,14 @@ void sendBankMessages(Instance& instance)
         instance.effect->writeChunkImage(instance.bankImage);
         if (lv2_atom_forge_frame_time(&instance.forge, 0) && forgeBankSet(instance.forge, instance.urids, instance.bankImage, instance.lastUiSequence))
             instance.sendBank = false;
+    }
+    if (instance.stateChanged && instance.forge.size - instance.forge.offset >= 32) {
+        LV2_Atom_Forge_Frame object;
+        if (lv2_atom_forge_frame_time(&instance.forge, 0) &&
+            lv2_atom_forge_object(&instance.forge, &object, 0, instance.stateChangedType)) {
+            lv2_atom_forge_pop(&instance.forge, &object);
+            instance.stateChanged = false;
+        }
     }
     lv2_atom_forge_pop(&instance.forge, &sequence);
 }

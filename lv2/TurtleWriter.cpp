@@ -222,7 +222,7 @@ void writePlugin(std::ostream& out, const char* uri, int channels)
         << "        lv2:index " << bankOutputPort(channels) << " ;\n"
         << "        lv2:symbol \"bank_out\" ;\n"
         << "        lv2:name \"Bank to the editor\" ;\n"
-        << "        rdfs:comment \"The bank (patch:Set) when the editor asks, after each bank it sent and after a state restore.\" ;\n"
+        << "        rdfs:comment \"The bank (patch:Set) when the editor asks, after each bank it sent and after a state restore; state:StateChanged after a bank from the editor.\" ;\n"
         << "        atom:bufferType atom:Sequence ;\n"
         << "        atom:supports patch:Message ;\n"
         << "        lv2:designation lv2:control ;\n"

@@ -336,8 +336,8 @@ TEST(Lv2State, ABankMessageReachingPastItsObjectIsIgnored)
 
 // The editor's bank messages on the atom ports: asked for, the effect answers with its bank; a
 // bank from the editor replaces the effect's while the control ports keep the current program,
-// and is answered with the bank the effect then holds and the editor's sequence number; after a
-// state restore the new bank goes out unasked; anything malformed changes nothing.
+// and is answered with the bank the effect then holds and the editor's sequence number, and a
+// note that the state changed; after a state restore the new bank goes out unasked; anything malformed changes nothing.
 TEST(Lv2State, TheBankTravelsToAndFromTheEditorOverTheAtomPorts)
 {
     Lv2World world;
@@ -363,10 +363,15 @@ TEST(Lv2State, TheBankTravelsToAndFromTheEditorOverTheAtomPorts)
         instance.run(channels, channels, 64);
         sent = instance.takeBankMessages();
         std::vector<unsigned char> now = instance.savedBank();
-        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_EQ(sent.size(), 2u);
         int32_t sequence = 0;
         EXPECT_EQ(bankInMessage(world, sent[0], &sequence), now);
         EXPECT_EQ(sequence, 77);
+        // And the host hears that the state changed, for hosts that save only a modified session.
+        const auto* changed = reinterpret_cast<const LV2_Atom_Object*>(sent[1].data());
+        ASSERT_GE(sent[1].size(), sizeof(LV2_Atom_Object));
+        EXPECT_EQ(changed->atom.type, world.map()->map(world.map()->handle, LV2_ATOM__Object));
+        EXPECT_EQ(changed->body.otype, world.map()->map(world.map()->handle, LV2_STATE__StateChanged));
         EXPECT_EQ(readWord(now.data(), kChunkIndexOffset), 14u);
         // Every program as the editor sent it, but the current one's five port values.
         std::vector<unsigned char> expected = edited;
