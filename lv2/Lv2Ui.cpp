@@ -95,6 +95,9 @@ struct Ui {
     // The number of the last bank sent; awaited while the effect's answer has not come back.
     std::int32_t sequence = 0;
     bool awaiting = false;
+    // Until the effect's first bank arrives, the panel holds the UI's own factory bank: nothing
+    // built on it may reach the effect, or it would replace the names the effect restored.
+    bool haveEffectBank = false;
     bool toldNotCarried = false;
     Clock::time_point sentAt{};
     uint64_t message[(kBankMessageSpace + 64) / sizeof(uint64_t)] = {};
@@ -134,14 +137,17 @@ struct Ui {
     {
         unsigned char now[kStateChunkSize];
         bankWithoutPortValues(now);
+        if (!haveEffectBank) {
+            if (!toldNotCarried && Clock::now() - sentAt >= kAnswerTime &&
+                std::memcmp(now, agreedBank, kStateChunkSize) != 0)
+                tellNotCarried();
+            return;
+        }
         if (awaiting) {
             if (Clock::now() - sentAt < kAnswerTime)
                 return;
-            if (!toldNotCarried) {
-                toldNotCarried = true;
-                if (auto* editor = static_cast<CPresetSystemEditor*>(effect->getEditor()))
-                    editor->showMessage(kNotCarriedText);
-            }
+            if (!toldNotCarried)
+                tellNotCarried();
         } else if (std::memcmp(now, agreedBank, kStateChunkSize) == 0) {
             return;
         }
@@ -155,6 +161,36 @@ struct Ui {
             return;
         awaiting = true;
         sentAt = Clock::now();
+    }
+
+    void tellNotCarried()
+    {
+        toldNotCarried = true;
+        if (auto* editor = static_cast<CPresetSystemEditor*>(effect->getEditor()))
+            editor->showMessage(kNotCarriedText);
+    }
+
+    // An edit made on the factory bank before the effect's first bank: a rename of the current
+    // program, and nothing else, is kept on top of the effect's bank when that has the same
+    // current program; any other edit gives way to the effect's bank. True if the edit is lost.
+    bool rebaseEarlyEdit(unsigned char* effectBank)
+    {
+        unsigned char now[kStateChunkSize];
+        bankWithoutPortValues(now);
+        if (std::memcmp(now, agreedBank, kStateChunkSize) == 0)
+            return false;
+        const std::uint32_t current = readWord(now, kChunkIndexOffset);
+        if (current >= static_cast<std::uint32_t>(kNumPresetPrograms) ||
+            readWord(effectBank, kChunkIndexOffset) != current)
+            return true;
+        const std::size_t name = kChunkRecordsOffset + current * sizeof(ProgramRecord);
+        unsigned char typed[kProgramNameLength];
+        std::memcpy(typed, now + name, kProgramNameLength);
+        std::memcpy(now + name, agreedBank + name, kProgramNameLength);
+        if (std::memcmp(now, agreedBank, kStateChunkSize) != 0)
+            return true;
+        std::memcpy(effectBank + name, typed, kProgramNameLength);
+        return false;
     }
 
     void receiveBank(const LV2_Atom* atom, uint32_t size)
@@ -176,11 +212,28 @@ struct Ui {
                 return;
         }
         std::memcpy(bankImage, chunk, kStateChunkSize);
+        const bool first = !haveEffectBank;
+        bool editLost = false;
+        if (first)
+            editLost = rebaseEarlyEdit(bankImage);
         if (effect->loadChunkImage(bankImage) != 0)
             return;
-        if (auto* editor = static_cast<CPresetSystemEditor*>(effect->getEditor()))
+        haveEffectBank = true;
+        if (auto* editor = static_cast<CPresetSystemEditor*>(effect->getEditor())) {
             editor->showBankInPanel();
+            if (editLost)
+                editor->showMessage(kNotCarriedText);
+        }
         bankWithoutPortValues(agreedBank);
+        // A rename kept on top of the effect's first bank is not the effect's yet: it goes at the
+        // next idle.
+        if (first) {
+            const std::uint32_t current = readWord(agreedBank, kChunkIndexOffset);
+            if (current < static_cast<std::uint32_t>(kNumPresetPrograms)) {
+                const std::size_t name = kChunkRecordsOffset + current * sizeof(ProgramRecord);
+                std::memcpy(agreedBank + name, chunk + name, kProgramNameLength);
+            }
+        }
     }
 
     VstIntPtr dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr)
@@ -341,6 +394,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
         const auto ticks = static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
         ui->sequence = static_cast<std::int32_t>((ticks ^ reinterpret_cast<std::uintptr_t>(ui)) & 0x3fffffff);
         ui->requestBank();
+        ui->sentAt = Clock::now();
     }
     return ui;
 }

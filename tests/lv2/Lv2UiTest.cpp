@@ -396,6 +396,7 @@ TEST_F(Lv2UiTest, ARenameHeldByTheHostReachesTheEffectAndStaysInThePanel)
         ui->bankEvent(answer);
     host->pump(ui->idler(), 100);
     EXPECT_TRUE(nameArea() == renamed) << "the older bank replaced the rename in the panel";
+    qtractor.fromUi(ui->takeBankMessages());  // the rename, on top of the effect's bank
 
     for (const std::vector<unsigned char>& answer : qtractor.play())
         ui->bankEvent(answer);
@@ -420,6 +421,8 @@ TEST_F(Lv2UiTest, ARenameTheHostDoesNotCarryIsKeptAndSaidToBeUnsaved)
     ui->takeBankMessages();
     const std::vector<unsigned char> older =
         lv2test::bankSetMessage(world, lv2test::Lv2Instance(world, kStereoUri, 48000.0).savedBank());
+    ui->bankEvent(older);  // the answer to the UI's request
+    host->pump(ui->idler(), 100);
     rename("Mine");
     host->pump(ui->idler(), 100);
     const std::vector<uint32_t> renamed = nameArea();
@@ -440,6 +443,62 @@ TEST_F(Lv2UiTest, ARenameTheHostDoesNotCarryIsKeptAndSaidToBeUnsaved)
     const std::vector<std::vector<unsigned char>> again = ui->takeBankMessages();
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(programNameIn(lv2test::bankInMessage(world, again[0]), 0), "Mine");
+}
+
+// A session reopened in Qtractor: the effect holds restored names, but the UI shows its own
+// factory bank until the effect runs and answers. An edit made before that answer sends nothing
+// built on the factory bank: a rename of the current program is kept on top of the effect's
+// bank, any other edit gives way to it and the name field says so.
+TEST_F(Lv2UiTest, AnEditBeforeTheEffectsFirstBankKeepsTheRestoredNames)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        const char* current;  // program 0's name in the effect afterwards
+        bool keptInPanel;
+    };
+    const Case cases[] = {
+        {"rename", [this] { rename("Mine"); }, "Mine", true},
+        {"program step", [this] { drive([](Input& in) { in.click(295, 291); }); }, "Restored 0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.reset();
+        ui = std::make_unique<UiHost>(world, host->parent());
+        ASSERT_NE(ui->handle, nullptr);
+        lv2test::Lv2Instance effect(world, kStereoUri, 48000.0);
+        ASSERT_TRUE(effect.valid());
+        std::vector<unsigned char> restored = effect.savedBank();
+        for (int program = 0; program < kNumPresetPrograms; ++program) {
+            unsigned char* name = restored.data() + kChunkRecordsOffset + program * sizeof(ProgramRecord);
+            std::memset(name, 0, kProgramNameLength);
+            std::snprintf(reinterpret_cast<char*>(name), kProgramNameLength, "Restored %d", program);
+        }
+        ASSERT_EQ(effect.restoreBank(restored, LV2_ATOM__Chunk), 0);
+        effect.activate();
+        lv2test::QueuedBankRelay qtractor(world, effect);
+        host->pump(ui->idler(), 100);
+        qtractor.fromUi(ui->takeBankMessages());  // the request for the bank
+
+        c.edit();
+        host->pump(ui->idler(), 100);
+        const std::vector<uint32_t> edited = nameArea();
+        qtractor.fromUi(ui->takeBankMessages());
+        for (int run = 0; run < 2; ++run) {
+            for (const std::vector<unsigned char>& answer : qtractor.play())
+                ui->bankEvent(answer);
+            host->pump(ui->idler(), 100);
+            qtractor.fromUi(ui->takeBankMessages());
+        }
+        const std::vector<unsigned char> saved = effect.savedBank();
+        std::vector<std::string> names, expected{c.current};
+        for (int program = 0; program < kNumPresetPrograms; ++program)
+            names.push_back(programNameIn(saved, program));
+        for (int program = 1; program < kNumPresetPrograms; ++program)
+            expected.push_back("Restored " + std::to_string(program));
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(nameArea() == edited, c.keptInPanel) << "the panel's name field";
+    }
 }
 
 // A bank message whose value claims more than its object holds, at the very end of the host's
