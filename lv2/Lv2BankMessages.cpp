@@ -17,20 +17,24 @@ BankUrids mapBankUrids(LV2_URID_Map* map)
     urids.atomObject = map->map(map->handle, LV2_ATOM__Object);
     urids.atomUrid = map->map(map->handle, LV2_ATOM__URID);
     urids.atomEventTransfer = map->map(map->handle, LV2_ATOM__eventTransfer);
+    urids.atomInt = map->map(map->handle, LV2_ATOM__Int);
     urids.patchGet = map->map(map->handle, LV2_PATCH__Get);
     urids.patchSet = map->map(map->handle, LV2_PATCH__Set);
     urids.patchProperty = map->map(map->handle, LV2_PATCH__property);
     urids.patchValue = map->map(map->handle, LV2_PATCH__value);
+    urids.patchSequenceNumber = map->map(map->handle, LV2_PATCH__sequenceNumber);
     urids.bank = map->map(map->handle, kBankStateUri);
     return urids;
 }
 
-bool forgeBankSet(LV2_Atom_Forge& forge, const BankUrids& urids, const unsigned char* chunk)
+bool forgeBankSet(LV2_Atom_Forge& forge, const BankUrids& urids, const unsigned char* chunk, std::int32_t sequence)
 {
     LV2_Atom_Forge_Frame frame;
     if (!lv2_atom_forge_object(&forge, &frame, 0, urids.patchSet))
         return false;
-    const bool written = lv2_atom_forge_key(&forge, urids.patchProperty) && lv2_atom_forge_urid(&forge, urids.bank) &&
+    const bool numbered = sequence == 0 || (lv2_atom_forge_key(&forge, urids.patchSequenceNumber) &&
+                                            lv2_atom_forge_int(&forge, sequence));
+    const bool written = numbered && lv2_atom_forge_key(&forge, urids.patchProperty) && lv2_atom_forge_urid(&forge, urids.bank) &&
                          lv2_atom_forge_key(&forge, urids.patchValue) &&
                          lv2_atom_forge_atom(&forge, kStateChunkSize, urids.atomChunk) &&
                          lv2_atom_forge_write(&forge, chunk, kStateChunkSize);
@@ -80,7 +84,7 @@ struct PropertyReader {
 } // namespace
 
 BankMessage readBankMessage(const LV2_Atom* atom, std::uint32_t bufferSize, const BankUrids& urids,
-                            const unsigned char** chunk)
+                            const unsigned char** chunk, std::int32_t* sequence)
 {
     if (!atom || !urids.bank || bufferSize < sizeof(LV2_Atom_Object) || atom->type != urids.atomObject ||
         atom->size > bufferSize - sizeof(LV2_Atom) || atom->size < sizeof(LV2_Atom_Object_Body))
@@ -95,11 +99,14 @@ BankMessage readBankMessage(const LV2_Atom* atom, std::uint32_t bufferSize, cons
                               atom->size - static_cast<std::uint32_t>(sizeof(LV2_Atom_Object_Body))};
     const LV2_Atom* property = nullptr;
     const LV2_Atom* value = nullptr;
+    const LV2_Atom* number = nullptr;
     while (const LV2_Atom_Property_Body* read = properties.read()) {
         if (read->key == urids.patchProperty && !property)
             property = &read->value;
         else if (read->key == urids.patchValue && !value)
             value = &read->value;
+        else if (read->key == urids.patchSequenceNumber && !number)
+            number = &read->value;
     }
     if (!property || property->type != urids.atomUrid || property->size != sizeof(LV2_URID) ||
         reinterpret_cast<const LV2_Atom_URID*>(property)->body != urids.bank)
@@ -107,6 +114,11 @@ BankMessage readBankMessage(const LV2_Atom* atom, std::uint32_t bufferSize, cons
     if (!value || value->type != urids.atomChunk || value->size != static_cast<std::uint32_t>(kStateChunkSize))
         return BankMessage::kNone;
     *chunk = static_cast<const unsigned char*>(LV2_ATOM_BODY_CONST(value));
+    if (sequence) {
+        // A number of another type or size counts as none.
+        const bool isInt = number && number->type == urids.atomInt && number->size == sizeof(std::int32_t);
+        *sequence = isInt ? reinterpret_cast<const LV2_Atom_Int*>(number)->body : 0;
+    }
     return BankMessage::kSet;
 }
 

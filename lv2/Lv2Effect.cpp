@@ -35,12 +35,18 @@ struct Instance {
     LV2_URID bankKey = 0;
     LV2_URID chunkType = 0;
     // The bank to and from the UI: requests and banks arrive on bankIn; the bank goes out on
-    // bankOut when the UI asks and after a state restore.
+    // bankOut when the UI asks, after each bank it sent and after a state restore.
     const LV2_Atom_Sequence* bankIn = nullptr;
     LV2_Atom_Sequence* bankOut = nullptr;
     BankUrids urids;
     LV2_Atom_Forge forge{};
     bool sendBank = false;
+    // A bank from the UI changed the state: hosts that save only a modified session are told.
+    bool stateChanged = false;
+    LV2_URID stateChangedType = 0;
+    // The sequence number of the last bank from the UI: the banks sent back carry it, so the UI
+    // tells its answer from banks sent before its own arrived.
+    int32_t lastUiSequence = 0;
     // Audio-thread copy of a bank: the effect's own chunk buffer belongs to state saves.
     unsigned char bankImage[kStateChunkSize] = {};
 
@@ -102,6 +108,7 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
             instance->bankKey = map->map(map->handle, kBankStateUri);
             instance->chunkType = map->map(map->handle, LV2_ATOM__Chunk);
             instance->urids = mapBankUrids(map);
+            instance->stateChangedType = map->map(map->handle, LV2_STATE__StateChanged);
             lv2_atom_forge_init(&instance->forge, map);
         }
     }
@@ -171,12 +178,17 @@ void receiveBankMessages(Instance& instance)
         left = padded >= left ? 0 : left - padded;
         next += padded;
         const unsigned char* chunk = nullptr;
+        int32_t sequence = 0;
         switch (readBankMessage(&event->body, static_cast<uint32_t>(sizeof(LV2_Atom)) + event->body.size,
-                                instance.urids, &chunk)) {
+                                instance.urids, &chunk, &sequence)) {
         case BankMessage::kGet: instance.sendBank = true; break;
         case BankMessage::kSet:
+            // Answered with the bank the effect then holds, refused or not.
+            instance.lastUiSequence = sequence;
+            instance.sendBank = true;
             std::memcpy(instance.bankImage, chunk, kStateChunkSize);
             if (instance.effect->loadChunkImage(instance.bankImage) == 0) {
+                instance.stateChanged = true;
                 instance.forgetAppliedPorts();
                 applyPorts(instance);
             }
@@ -202,8 +214,16 @@ void sendBankMessages(Instance& instance)
     lv2_atom_forge_sequence_head(&instance.forge, &sequence, 0);
     if (instance.sendBank && capacity - sizeof(LV2_Atom_Sequence) >= kBankMessageSpace) {
         instance.effect->writeChunkImage(instance.bankImage);
-        if (lv2_atom_forge_frame_time(&instance.forge, 0) && forgeBankSet(instance.forge, instance.urids, instance.bankImage))
+        if (lv2_atom_forge_frame_time(&instance.forge, 0) && forgeBankSet(instance.forge, instance.urids, instance.bankImage, instance.lastUiSequence))
             instance.sendBank = false;
+    }
+    if (instance.stateChanged && instance.forge.size - instance.forge.offset >= 32) {
+        LV2_Atom_Forge_Frame object;
+        if (lv2_atom_forge_frame_time(&instance.forge, 0) &&
+            lv2_atom_forge_object(&instance.forge, &object, 0, instance.stateChangedType)) {
+            lv2_atom_forge_pop(&instance.forge, &object);
+            instance.stateChanged = false;
+        }
     }
     lv2_atom_forge_pop(&instance.forge, &sequence);
 }

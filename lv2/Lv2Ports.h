@@ -56,8 +56,10 @@ inline std::uint32_t allPortCount(int channels)
 {
     return portCount(channels) + 2;
 }
-// What the host must offer on the bank output port, in bytes.
+// What the host must offer on the bank ports, in bytes. Hosts that size the input's buffer (and
+// their queue from the UI) without it drop a bank from the UI: it exceeds their default of 1 KiB.
 constexpr std::uint32_t kBankOutputMinimumSize = 8192;
+constexpr std::uint32_t kBankInputMinimumSize = 8192;
 
 enum class PortScale { kEnumeration, kLinear };
 

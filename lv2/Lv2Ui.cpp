@@ -4,6 +4,10 @@
 // parameter changes. The needle reads the gain-reduction port. The bank (program names, the
 // program chosen, the other programs' values) travels as a whole over the two atom ports: the
 // UI asks for the effect's bank when it opens and sends its own when the panel changed it.
+// Hosts may hold the UI's messages until the effect next runs (Qtractor runs it only while
+// playing) or lose them, and then relay banks the effect sent before it had the UI's. So each
+// bank the UI sends is numbered, the effect's banks carry the number of the last one it took,
+// and until the UI's own number comes back, no bank from the effect replaces the panel's.
 #include "Lv2BankMessages.h"
 #include "Lv2Ports.h"
 #include "Plugin.h"
@@ -21,6 +25,7 @@
 #include "lv2/urid/urid.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -49,6 +54,25 @@ bool sameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+using Clock = std::chrono::steady_clock;
+// How long the effect may take to answer a bank before the panel says it is not saved and the
+// bank goes again.
+constexpr auto kAnswerTime = std::chrono::seconds(2);
+constexpr const char* kNotCarriedText = "Names not saved";
+
+// Blanks the values of the current program that the ports carry; false for a bank whose current
+// program is out of range.
+bool blankPortValues(unsigned char* image)
+{
+    const std::uint32_t current = readWord(image, kChunkIndexOffset);
+    if (current >= static_cast<std::uint32_t>(kNumPresetPrograms))
+        return false;
+    const std::size_t record = kChunkRecordsOffset + current * sizeof(ProgramRecord);
+    for (const ControlInput& input : kControlInputs)
+        std::memset(image + record + kProgramNameLength + 4 * static_cast<std::size_t>(input.parameter), 0, 4);
+    return true;
+}
+
 struct Ui {
     UiEffect* effect = nullptr;  // deleted by effClose
     AEffect* record = nullptr;
@@ -68,9 +92,18 @@ struct Ui {
     uint32_t bankInput = 0, bankOutput = 0;
     LV2_Atom_Forge forge{};
     unsigned char bankImage[kStateChunkSize] = {};
-    // The bank as last sent or received, without the current program's port-carried values:
-    // those travel on the control ports.
+    // The bank as last agreed with the effect, and the last one sent, both without the current
+    // program's port-carried values: those travel on the control ports.
     unsigned char agreedBank[kStateChunkSize] = {};
+    unsigned char sentBank[kStateChunkSize] = {};
+    // The number of the last bank sent; awaited while the effect's answer has not come back.
+    std::int32_t sequence = 0;
+    bool awaiting = false;
+    // Until the effect's first bank arrives, the panel holds the UI's own factory bank: nothing
+    // built on it may reach the effect, or it would replace the names the effect restored.
+    bool haveEffectBank = false;
+    bool toldNotCarried = false;
+    Clock::time_point sentAt{};
     uint64_t message[(kBankMessageSpace + 64) / sizeof(uint64_t)] = {};
 
     bool exchangesBanks() const { return urids.bank != 0; }
@@ -79,52 +112,132 @@ struct Ui {
     void bankWithoutPortValues(unsigned char* image)
     {
         effect->writeChunkImage(image);
-        const std::size_t record = kChunkRecordsOffset +
-                                   static_cast<std::size_t>(effect->currentProgramIndex()) * sizeof(ProgramRecord);
-        for (const ControlInput& input : kControlInputs)
-            std::memset(image + record + kProgramNameLength + 4 * static_cast<std::size_t>(input.parameter), 0, 4);
+        blankPortValues(image);
     }
 
-    void writeMessage(bool (*forgeMessage)(LV2_Atom_Forge&, const BankUrids&, const unsigned char*),
-                      const unsigned char* bank)
+    bool writeMessage(bool (*forgeMessage)(LV2_Atom_Forge&, const BankUrids&, const unsigned char*, std::int32_t),
+                      const unsigned char* bank, std::int32_t number)
     {
         lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(message), sizeof message);
-        if (!forgeMessage(forge, urids, bank))
-            return;
+        if (!forgeMessage(forge, urids, bank, number))
+            return false;
         const auto* atom = reinterpret_cast<const LV2_Atom*>(message);
         write(controller, bankInput, static_cast<uint32_t>(sizeof(LV2_Atom) + atom->size), urids.atomEventTransfer,
               message);
+        return true;
     }
 
     void requestBank()
     {
-        writeMessage([](LV2_Atom_Forge& f, const BankUrids& u, const unsigned char*) { return forgeBankGet(f, u); },
-                     nullptr);
+        writeMessage([](LV2_Atom_Forge& f, const BankUrids& u, const unsigned char*, std::int32_t) {
+            return forgeBankGet(f, u);
+        }, nullptr, 0);
     }
 
-    // Program changes, renames, loaded banks and presets: the whole bank goes to the effect.
+    // Program changes, renames, loaded banks and presets: the whole bank goes to the effect, one
+    // at a time. A bank not answered in time is said to be unsaved and goes again, so that a
+    // host that held or lost it still gets the latest.
     void sendChangedBank()
     {
         unsigned char now[kStateChunkSize];
         bankWithoutPortValues(now);
-        if (std::memcmp(now, agreedBank, kStateChunkSize) == 0)
+        if (!haveEffectBank) {
+            if (!toldNotCarried && Clock::now() - sentAt >= kAnswerTime &&
+                std::memcmp(now, agreedBank, kStateChunkSize) != 0)
+                tellNotCarried();
             return;
-        std::memcpy(agreedBank, now, kStateChunkSize);
+        }
+        if (awaiting) {
+            if (Clock::now() - sentAt < kAnswerTime)
+                return;
+            if (!toldNotCarried)
+                tellNotCarried();
+        } else if (std::memcmp(now, agreedBank, kStateChunkSize) == 0) {
+            return;
+        }
+        if (!awaiting || std::memcmp(now, sentBank, kStateChunkSize) != 0) {
+            sequence = sequence == INT32_MAX ? 1 : sequence + 1;
+            std::memcpy(sentBank, now, kStateChunkSize);
+            toldNotCarried = false;
+        }
         effect->writeChunkImage(bankImage);
-        writeMessage(forgeBankSet, bankImage);
+        if (!writeMessage(forgeBankSet, bankImage, sequence))
+            return;
+        awaiting = true;
+        sentAt = Clock::now();
+    }
+
+    void tellNotCarried()
+    {
+        toldNotCarried = true;
+        if (auto* editor = static_cast<CPresetSystemEditor*>(effect->getEditor()))
+            editor->showMessage(kNotCarriedText);
+    }
+
+    // An edit made on the factory bank before the effect's first bank: a rename of the current
+    // program, and nothing else, is kept on top of the effect's bank when that has the same
+    // current program; any other edit gives way to the effect's bank. True if the edit is lost.
+    bool rebaseEarlyEdit(unsigned char* effectBank)
+    {
+        unsigned char now[kStateChunkSize];
+        bankWithoutPortValues(now);
+        if (std::memcmp(now, agreedBank, kStateChunkSize) == 0)
+            return false;
+        const std::uint32_t current = readWord(now, kChunkIndexOffset);
+        if (current >= static_cast<std::uint32_t>(kNumPresetPrograms) ||
+            readWord(effectBank, kChunkIndexOffset) != current)
+            return true;
+        const std::size_t name = kChunkRecordsOffset + current * sizeof(ProgramRecord);
+        unsigned char typed[kProgramNameLength];
+        std::memcpy(typed, now + name, kProgramNameLength);
+        std::memcpy(now + name, agreedBank + name, kProgramNameLength);
+        if (std::memcmp(now, agreedBank, kStateChunkSize) != 0)
+            return true;
+        std::memcpy(effectBank + name, typed, kProgramNameLength);
+        return false;
     }
 
     void receiveBank(const LV2_Atom* atom, uint32_t size)
     {
         const unsigned char* chunk = nullptr;
-        if (readBankMessage(atom, size, urids, &chunk) != BankMessage::kSet)
+        std::int32_t number = 0;
+        if (readBankMessage(atom, size, urids, &chunk, &number) != BankMessage::kSet)
             return;
+        unsigned char blanked[kStateChunkSize];
+        std::memcpy(blanked, chunk, kStateChunkSize);
+        if (awaiting) {
+            // Sent before the effect took the panel's last bank: older than the user's edit.
+            if (number != sequence)
+                return;
+            awaiting = false;
+            std::memcpy(agreedBank, sentBank, kStateChunkSize);
+            // The effect holds what was sent; anything changed since goes at the next idle.
+            if (blankPortValues(blanked) && std::memcmp(blanked, sentBank, kStateChunkSize) == 0)
+                return;
+        }
         std::memcpy(bankImage, chunk, kStateChunkSize);
+        const bool first = !haveEffectBank;
+        bool editLost = false;
+        if (first)
+            editLost = rebaseEarlyEdit(bankImage);
         if (effect->loadChunkImage(bankImage) != 0)
             return;
-        if (auto* editor = static_cast<CPresetSystemEditor*>(effect->getEditor()))
+        haveEffectBank = true;
+        if (auto* editor = static_cast<CPresetSystemEditor*>(effect->getEditor())) {
             editor->showBankInPanel();
+            if (editLost)
+                editor->showMessage(kNotCarriedText);
+        }
         bankWithoutPortValues(agreedBank);
+        // A rename kept on top of the effect's first bank is not the effect's yet: it goes at the
+        // next idle.
+        if (first) {
+            const std::uint32_t current = readWord(agreedBank, kChunkIndexOffset);
+            if (current < static_cast<std::uint32_t>(kNumPresetPrograms)) {
+                const std::size_t name = kChunkRecordsOffset + current * sizeof(ProgramRecord);
+                std::memcpy(agreedBank + name, chunk + name, kProgramNameLength);
+            }
+        }
     }
 
     VstIntPtr dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr)
@@ -307,7 +420,11 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     }
     if (ui->exchangesBanks()) {
         ui->bankWithoutPortValues(ui->agreedBank);
+        // Numbers start where a UI opened earlier on the same effect is unlikely to have been.
+        const auto ticks = static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
+        ui->sequence = static_cast<std::int32_t>((ticks ^ reinterpret_cast<std::uintptr_t>(ui)) & 0x3fffffff);
         ui->requestBank();
+        ui->sentAt = Clock::now();
     }
     return ui;
 }

@@ -92,6 +92,8 @@ public:
 
     // Renames the current program and shows the new name.
     void applyProgramName(const char* name);
+    // Shows a short message in the name field for a few seconds; the name stays the name.
+    void showMessage(const char* text);
 
     // The panel's own tags; every other tag is left to the derived editor.
     void valueChanged(qgui::CControl* control) override;
@@ -142,8 +144,6 @@ private:
     bool acceptChosenPath(bool preset, const std::string& path, std::string& fileName);
     // Ends a chooser still running (the window closes): nothing is loaded or saved.
     void cancelChooser();
-    // Shows a short message in the name field for a few seconds; the name stays the name.
-    void showMessage(const char* text);
     void showProgramName(const char* name);
     // A name given on another thread, shown at the next idle.
     void applyPendingName();

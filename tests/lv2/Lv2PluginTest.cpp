@@ -335,8 +335,9 @@ TEST(Lv2State, ABankMessageReachingPastItsObjectIsIgnored)
 }
 
 // The editor's bank messages on the atom ports: asked for, the effect answers with its bank; a
-// bank from the editor replaces the effect's while the control ports keep the current program;
-// after a state restore the new bank goes out unasked; anything malformed changes nothing.
+// bank from the editor replaces the effect's while the control ports keep the current program,
+// and is answered with the bank the effect then holds and the editor's sequence number, and a
+// note that the state changed; after a state restore the new bank goes out unasked; anything malformed changes nothing.
 TEST(Lv2State, TheBankTravelsToAndFromTheEditorOverTheAtomPorts)
 {
     Lv2World world;
@@ -358,10 +359,19 @@ TEST(Lv2State, TheBankTravelsToAndFromTheEditorOverTheAtomPorts)
         // From the editor: renamed programs, moved values, program 14 chosen.
         const std::vector<unsigned char> before = instance.savedBank();
         const std::vector<unsigned char> edited = editedBank(before);
-        instance.sendBankMessage(bankSetMessage(world, edited));
+        instance.sendBankMessage(bankSetMessage(world, edited, 77));
         instance.run(channels, channels, 64);
-        EXPECT_TRUE(instance.takeBankMessages().empty()) << "the editor's own bank came back";
+        sent = instance.takeBankMessages();
         std::vector<unsigned char> now = instance.savedBank();
+        ASSERT_EQ(sent.size(), 2u);
+        int32_t sequence = 0;
+        EXPECT_EQ(bankInMessage(world, sent[0], &sequence), now);
+        EXPECT_EQ(sequence, 77);
+        // And the host hears that the state changed, for hosts that save only a modified session.
+        const auto* changed = reinterpret_cast<const LV2_Atom_Object*>(sent[1].data());
+        ASSERT_GE(sent[1].size(), sizeof(LV2_Atom_Object));
+        EXPECT_EQ(changed->atom.type, world.map()->map(world.map()->handle, LV2_ATOM__Object));
+        EXPECT_EQ(changed->body.otype, world.map()->map(world.map()->handle, LV2_STATE__StateChanged));
         EXPECT_EQ(readWord(now.data(), kChunkIndexOffset), 14u);
         // Every program as the editor sent it, but the current one's five port values.
         std::vector<unsigned char> expected = edited;
@@ -372,7 +382,8 @@ TEST(Lv2State, TheBankTravelsToAndFromTheEditorOverTheAtomPorts)
         }
         EXPECT_EQ(now, expected) << plugin.uri;
 
-        // Malformed or foreign messages: nothing changes, nothing is answered.
+        // Malformed or foreign messages: nothing changes. A foreign bank is answered with the
+        // effect's own, the rest not at all.
         std::vector<unsigned char> foreign = edited;
         writeWord(foreign.data(), kChunkIdentifierOffset, 0x41424344);
         std::vector<unsigned char> truncated = bankSetMessage(world, edited);
@@ -380,11 +391,19 @@ TEST(Lv2State, TheBankTravelsToAndFromTheEditorOverTheAtomPorts)
         reinterpret_cast<LV2_Atom*>(truncated.data())->size -= 8;
         std::vector<unsigned char> notAnObject = bankGetMessage(world);
         reinterpret_cast<LV2_Atom*>(notAnObject.data())->type = world.map()->map(world.map()->handle, LV2_ATOM__Chunk);
-        for (const std::vector<unsigned char>& junk : {bankSetMessage(world, foreign), truncated, notAnObject}) {
-            instance.sendBankMessage(junk);
+        const struct {
+            std::vector<unsigned char> message;
+            bool answered;
+        } junk[] = {{bankSetMessage(world, foreign, 78), true}, {truncated, false}, {notAnObject, false}};
+        for (const auto& c : junk) {
+            instance.sendBankMessage(c.message);
             instance.run(channels, channels, 64);
-            EXPECT_TRUE(instance.takeBankMessages().empty());
+            sent = instance.takeBankMessages();
             EXPECT_EQ(instance.savedBank(), now);
+            ASSERT_EQ(sent.size(), c.answered ? 1u : 0u);
+            if (c.answered) {
+                EXPECT_EQ(bankInMessage(world, sent[0]), now);
+            }
         }
 
         // A restored state reaches an open editor at the next run.

@@ -4,6 +4,7 @@
 #include "StateImages.h"
 
 #include "lv2/atom/util.h"
+#include "lv2/resize-port/resize-port.h"
 #include "lv2/state/state.h"
 
 #include <sys/mman.h>
@@ -96,7 +97,7 @@ Lv2Instance::Lv2Instance(Lv2World& world, const char* uri, double rate) : lv2Wor
         lilv_instance_connect_port(instance, i, &controlValues[i]);
     sequenceType = world.map()->map(world.map()->handle, LV2_ATOM__Sequence);
     chunkType = world.map()->map(world.map()->handle, LV2_ATOM__Chunk);
-    bankInputBuffer.assign(1024, 0);
+    bankInputBuffer.assign(2048, 0);
     bankOutputBuffer.assign(1024, 0);
     if (bankInput != UINT32_MAX)
         lilv_instance_connect_port(instance, bankInput, bankInputBuffer.data());
@@ -304,14 +305,14 @@ bool sameBits(const std::vector<std::vector<float>>& a, const std::vector<std::v
 
 namespace {
 
-std::vector<unsigned char> forgedMessage(Lv2World& world, const unsigned char* bank)
+std::vector<unsigned char> forgedMessage(Lv2World& world, const unsigned char* bank, int32_t sequence = 0)
 {
     LV2_Atom_Forge forge;
     lv2_atom_forge_init(&forge, world.map());
     std::vector<uint64_t> buffer(512, 0);
     lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size() * sizeof(uint64_t));
     const lv2ports::BankUrids urids = lv2ports::mapBankUrids(world.map());
-    if (!(bank ? lv2ports::forgeBankSet(forge, urids, bank) : lv2ports::forgeBankGet(forge, urids)))
+    if (!(bank ? lv2ports::forgeBankSet(forge, urids, bank, sequence) : lv2ports::forgeBankGet(forge, urids)))
         return {};
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
     return {bytes, bytes + sizeof(LV2_Atom) + reinterpret_cast<const LV2_Atom*>(bytes)->size};
@@ -324,9 +325,9 @@ std::vector<unsigned char> bankGetMessage(Lv2World& world)
     return forgedMessage(world, nullptr);
 }
 
-std::vector<unsigned char> bankSetMessage(Lv2World& world, const std::vector<unsigned char>& bank)
+std::vector<unsigned char> bankSetMessage(Lv2World& world, const std::vector<unsigned char>& bank, int32_t sequence)
 {
-    return forgedMessage(world, bank.data());
+    return forgedMessage(world, bank.data(), sequence);
 }
 
 std::vector<unsigned char> bankValueOutsideMessage(Lv2World& world)
@@ -360,7 +361,8 @@ void* GuardedBuffer::placeAtEnd(const std::vector<unsigned char>& bytes)
     return start;
 }
 
-std::vector<unsigned char> bankInMessage(Lv2World& world, const std::vector<unsigned char>& message)
+std::vector<unsigned char> bankInMessage(Lv2World& world, const std::vector<unsigned char>& message,
+                                         int32_t* sequence)
 {
     // An aligned copy, as atoms travel in hosts' buffers.
     std::vector<uint64_t> aligned((message.size() + 7) / 8, 0);
@@ -368,9 +370,69 @@ std::vector<unsigned char> bankInMessage(Lv2World& world, const std::vector<unsi
     const unsigned char* chunk = nullptr;
     if (lv2ports::readBankMessage(reinterpret_cast<const LV2_Atom*>(aligned.data()),
                                   static_cast<uint32_t>(message.size()), lv2ports::mapBankUrids(world.map()),
-                                  &chunk) != lv2ports::BankMessage::kSet)
+                                  &chunk, sequence) != lv2ports::BankMessage::kSet)
         return {};
     return {chunk, chunk + kStateChunkSize};
+}
+
+QueuedBankRelay::QueuedBankRelay(Lv2World& world, Lv2Instance& instance) : effect(instance)
+{
+    LilvNode* symbol = lilv_new_string(world.world(), "bank_in");
+    LilvNode* minimumSize = world.uri(LV2_RESIZE_PORT__minimumSize);
+    const LilvPort* port = lilv_plugin_get_port_by_symbol(effect.plugin(), symbol);
+    LilvNode* size = port ? lilv_port_get(effect.plugin(), port, minimumSize) : nullptr;
+    if (size && lilv_node_is_int(size) && static_cast<std::size_t>(lilv_node_as_int(size)) > capacity)
+        capacity += static_cast<std::size_t>(lilv_node_as_int(size));
+    lilv_node_free(size);
+    lilv_node_free(minimumSize);
+    lilv_node_free(symbol);
+    while (queueSize < capacity)
+        queueSize *= 2;
+}
+
+// Each message is queued behind a header of port index, protocol and size (three words).
+constexpr std::size_t kQueueHeaderSize = 12;
+
+void QueuedBankRelay::fromUi(const std::vector<unsigned char>& atom)
+{
+    std::vector<unsigned char> record(kQueueHeaderSize, 0);
+    const auto size = static_cast<uint32_t>(atom.size());
+    std::memcpy(record.data() + 8, &size, sizeof size);
+    record.insert(record.end(), atom.begin(), atom.end());
+    // One byte of the ring stays free; the rest of the message is cut off.
+    const std::size_t room = queueSize - 1 - queue.size();
+    queue.insert(queue.end(), record.begin(), record.begin() + static_cast<std::ptrdiff_t>(std::min(room, record.size())));
+}
+
+void QueuedBankRelay::fromUi(const std::vector<std::vector<unsigned char>>& atoms)
+{
+    for (const std::vector<unsigned char>& atom : atoms)
+        fromUi(atom);
+}
+
+std::vector<std::vector<unsigned char>> QueuedBankRelay::play()
+{
+    std::size_t used = sizeof(LV2_Atom_Sequence);
+    while (queue.size() >= kQueueHeaderSize) {
+        uint32_t size = 0;
+        std::copy(queue.begin() + 8, queue.begin() + kQueueHeaderSize, reinterpret_cast<unsigned char*>(&size));
+        queue.erase(queue.begin(), queue.begin() + kQueueHeaderSize);
+        if (queue.size() < size) {
+            queue.clear();
+            break;
+        }
+        std::vector<unsigned char> atom(queue.begin(), queue.begin() + size);
+        queue.erase(queue.begin(), queue.begin() + size);
+        const std::size_t event = lv2_atom_pad_size(static_cast<uint32_t>(sizeof(int64_t) + size));
+        if (used + event <= capacity) {
+            used += event;
+            effect.sendBankMessage(atom);
+        }
+    }
+    std::vector<float> silence(64, 0.0f);
+    float* channels[2] = {silence.data(), silence.data()};
+    effect.run(channels, channels, 64);
+    return effect.takeBankMessages();
 }
 
 } // namespace lv2test

@@ -6,6 +6,7 @@
 #include "lv2/urid/urid.h"
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -102,6 +103,27 @@ private:
     void collectBankMessages();
 };
 
+// Carries bank messages between a UI and an effect the way Qtractor 0.9.31 does. The UI's
+// messages wait in a queue until the effect runs, which it does only while playing. The queue
+// and the input buffer hold 1 KiB, plus the port's rsz:minimumSize when that is larger. A
+// message is written to the full queue only in part, and the first cut message, with everything
+// after it, is lost when the queue is read; one the input buffer cannot take is dropped.
+class QueuedBankRelay {
+public:
+    QueuedBankRelay(Lv2World& world, Lv2Instance& effect);
+    void fromUi(const std::vector<unsigned char>& atom);
+    void fromUi(const std::vector<std::vector<unsigned char>>& atoms);
+    // One run of the effect (playing): the queued messages go in, and what it sent comes back.
+    std::vector<std::vector<unsigned char>> play();
+    std::size_t inputCapacity() const { return capacity; }
+
+private:
+    Lv2Instance& effect;
+    std::size_t capacity = 1024;
+    std::size_t queueSize = 1024;
+    std::deque<unsigned char> queue;
+};
+
 // A deterministic test programme: loud and quiet passages, two channels that differ.
 std::vector<std::vector<float>> testSignal(int channels, int frames, double rate = 48000.0);
 
@@ -109,7 +131,8 @@ bool sameBits(const std::vector<std::vector<float>>& a, const std::vector<std::v
 
 // Bank messages as the editor and the effect exchange them (whole atoms, header included).
 std::vector<unsigned char> bankGetMessage(Lv2World& world);
-std::vector<unsigned char> bankSetMessage(Lv2World& world, const std::vector<unsigned char>& bank);
+// A sequence number other than 0 goes with the bank, as the editor numbers its banks.
+std::vector<unsigned char> bankSetMessage(Lv2World& world, const std::vector<unsigned char>& bank, int32_t sequence = 0);
 // A patch:Set of 48 bytes whose value header lies inside the object and whose bank does not.
 std::vector<unsigned char> bankValueOutsideMessage(Lv2World& world);
 
@@ -129,7 +152,8 @@ private:
     std::size_t pageSize = 0;
 };
 
-// The bank a patch:Set carries; empty for any other message.
-std::vector<unsigned char> bankInMessage(Lv2World& world, const std::vector<unsigned char>& message);
+// The bank a patch:Set carries, and its sequence number when asked; empty for any other message.
+std::vector<unsigned char> bankInMessage(Lv2World& world, const std::vector<unsigned char>& message,
+                                         int32_t* sequence = nullptr);
 
 } // namespace lv2test

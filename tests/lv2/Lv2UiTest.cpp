@@ -11,6 +11,8 @@
 #include "StateImages.h"
 #include "X11TestHost.h"
 
+#include <X11/keysym.h>
+
 #include "lv2/atom/atom.h"
 #include "lv2/options/options.h"
 #include "lv2/presets/presets.h"
@@ -267,6 +269,42 @@ protected:
                              kMeterY + kMeterHeight);
     }
 
+    // As jalv does: the UI's messages reach the effect's next run, and its answers the UI. The
+    // UI's messages are kept in sent.
+    void relayAtOnce(lv2test::Lv2Instance& effect, std::vector<std::vector<unsigned char>>& sent)
+    {
+        for (std::vector<unsigned char>& message : ui->takeBankMessages()) {
+            effect.sendBankMessage(message);
+            sent.push_back(std::move(message));
+        }
+        std::vector<float> silence(64, 0.0f);
+        float* channels[2] = {silence.data(), silence.data()};
+        effect.run(channels, channels, 64);
+        for (const std::vector<unsigned char>& answer : effect.takeBankMessages())
+            ui->bankEvent(answer);
+    }
+
+    void rename(const char* name)
+    {
+        drive([name](Input& in) {
+            in.click(195, 292);
+            in.wait(100);
+            in.type(name);
+            in.tap(XK_Return);
+        });
+    }
+
+    // The pixels of the name field.
+    std::vector<uint32_t> nameArea()
+    {
+        const std::vector<uint32_t> all =
+            host->capture(static_cast<Window>(reinterpret_cast<uintptr_t>(ui->widget)), kWidth, kHeight);
+        std::vector<uint32_t> area;
+        for (int y = 287; y < 297; ++y)
+            area.insert(area.end(), all.begin() + y * kWidth + 138, all.begin() + y * kWidth + 252);
+        return area;
+    }
+
     lv2test::Lv2World world;
     std::unique_ptr<X11TestHost> host;
     std::unique_ptr<UiHost> ui;
@@ -317,8 +355,13 @@ TEST_F(Lv2UiTest, TheEffectsBankIsThePanelsAndThePanelsChangesReachTheEffect)
     EXPECT_TRUE(ui->takeWrites().empty()) << "the same program needs no port";
     EXPECT_TRUE(ui->takeBankMessages().empty()) << "the effect's bank went back to it";
 
-    // Two steps up: program 2 with the effect's values, and the bank with the new choice.
-    drive([](Input& in) {
+    // Two steps up, relayed at once: program 2 with the effect's values, and the bank with the
+    // new choice.
+    std::vector<std::vector<unsigned char>> messages;
+    host->drive([&] {
+        ui->idle();
+        relayAtOnce(effect, messages);
+    }, [](Input& in) {
         in.click(295, 291);
         in.wait(600);
         in.click(295, 291);
@@ -328,23 +371,148 @@ TEST_F(Lv2UiTest, TheEffectsBankIsThePanelsAndThePanelsChangesReachTheEffect)
     EXPECT_EQ(written.at(kPortRatio), 10.0f);
     ASSERT_EQ(written.count(kPortTime), 1u);
     EXPECT_EQ(written.at(kPortTime), 3.0f);
-    const std::vector<std::vector<unsigned char>> messages = ui->takeBankMessages();
     ASSERT_FALSE(messages.empty());
     const std::vector<unsigned char> sent = lv2test::bankInMessage(world, messages.back());
     ASSERT_EQ(sent.size(), static_cast<size_t>(kStateChunkSize));
     EXPECT_EQ(readWord(sent.data(), kChunkIndexOffset), 2u);
     EXPECT_EQ(programNameIn(sent, 0), "From the effect");
 
-    // The host relays both: the effect holds the program chosen in the editor, by name.
+    // With the ports too, the effect holds the program chosen in the editor, by name.
     effect.control("ratio") = written.at(kPortRatio);
     effect.control("time") = written.at(kPortTime);
-    for (const auto& message : messages)
-        effect.sendBankMessage(message);
     effect.run(channels, channels, 64);
     const std::vector<unsigned char> kept = effect.savedBank();
     EXPECT_EQ(readWord(kept.data(), kChunkIndexOffset), 2u);
     EXPECT_EQ(programNameIn(kept, 0), "From the effect");
     EXPECT_EQ(programNameIn(kept, 2), programNameIn(bank, 2));
+}
+
+// Qtractor queues the UI's messages until the effect runs, which it does only while playing, and
+// hands the UI the effect's answers later still. A rename made while it is stopped reaches the
+// effect; the answer to the UI's first request, older than the rename, does not undo it in the
+// panel; and the next change sent keeps it.
+TEST_F(Lv2UiTest, ARenameHeldByTheHostReachesTheEffectAndStaysInThePanel)
+{
+    lv2test::Lv2Instance effect(world, kStereoUri, 48000.0);
+    ASSERT_TRUE(effect.valid());
+    effect.activate();
+    lv2test::QueuedBankRelay qtractor(world, effect);
+    qtractor.fromUi(ui->takeBankMessages());  // the request for the bank
+    const std::vector<std::vector<unsigned char>> firstAnswer = qtractor.play();
+    ASSERT_EQ(firstAnswer.size(), 1u);
+    EXPECT_EQ(programNameIn(lv2test::bankInMessage(world, firstAnswer[0]), 0), "Current");
+
+    rename("Mine");
+    host->pump(ui->idler(), 100);
+    const std::vector<uint32_t> renamed = nameArea();
+    qtractor.fromUi(ui->takeBankMessages());
+    for (const std::vector<unsigned char>& answer : firstAnswer)
+        ui->bankEvent(answer);
+    host->pump(ui->idler(), 100);
+    EXPECT_TRUE(nameArea() == renamed) << "the older bank replaced the rename in the panel";
+    qtractor.fromUi(ui->takeBankMessages());  // the rename, on top of the effect's bank
+
+    for (const std::vector<unsigned char>& answer : qtractor.play())
+        ui->bankEvent(answer);
+    host->pump(ui->idler(), 100);
+    EXPECT_EQ(programNameIn(effect.savedBank(), 0), "Mine");
+    EXPECT_TRUE(nameArea() == renamed);
+
+    // One program up: the bank that goes with it still holds the rename.
+    drive([](Input& in) { in.click(295, 291); });
+    qtractor.fromUi(ui->takeBankMessages());
+    qtractor.play();
+    const std::vector<unsigned char> saved = effect.savedBank();
+    EXPECT_EQ(readWord(saved.data(), kChunkIndexOffset), 1u);
+    EXPECT_EQ(programNameIn(saved, 0), "Mine");
+}
+
+// A host that never gets the UI's bank to the effect (stopped throughout, or lost it): the panel
+// keeps the user's edit against the effect's older bank, says in the name field that names are
+// not saved, and sends the bank again.
+TEST_F(Lv2UiTest, ARenameTheHostDoesNotCarryIsKeptAndSaidToBeUnsaved)
+{
+    ui->takeBankMessages();
+    const std::vector<unsigned char> older =
+        lv2test::bankSetMessage(world, lv2test::Lv2Instance(world, kStereoUri, 48000.0).savedBank());
+    ui->bankEvent(older);  // the answer to the UI's request
+    host->pump(ui->idler(), 100);
+    rename("Mine");
+    host->pump(ui->idler(), 100);
+    const std::vector<uint32_t> renamed = nameArea();
+    const std::vector<std::vector<unsigned char>> sent = ui->takeBankMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(programNameIn(lv2test::bankInMessage(world, sent[0]), 0), "Mine");
+
+    ui->bankEvent(older);
+    host->pump(ui->idler(), 500);
+    EXPECT_TRUE(nameArea() == renamed) << "the older bank replaced the rename in the panel";
+
+    host->pump(ui->idler(), 2000);
+    const std::vector<uint32_t> later = nameArea();
+    int changed = 0;
+    for (std::size_t i = 0; i < later.size(); ++i)
+        changed += later[i] != renamed[i];
+    EXPECT_GT(changed, 50) << "the name field does not say that the name is not saved";
+    const std::vector<std::vector<unsigned char>> again = ui->takeBankMessages();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(programNameIn(lv2test::bankInMessage(world, again[0]), 0), "Mine");
+}
+
+// A session reopened in Qtractor: the effect holds restored names, but the UI shows its own
+// factory bank until the effect runs and answers. An edit made before that answer sends nothing
+// built on the factory bank: a rename of the current program is kept on top of the effect's
+// bank, any other edit gives way to it and the name field says so.
+TEST_F(Lv2UiTest, AnEditBeforeTheEffectsFirstBankKeepsTheRestoredNames)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        const char* current;  // program 0's name in the effect afterwards
+        bool keptInPanel;
+    };
+    const Case cases[] = {
+        {"rename", [this] { rename("Mine"); }, "Mine", true},
+        {"program step", [this] { drive([](Input& in) { in.click(295, 291); }); }, "Restored 0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.reset();
+        ui = std::make_unique<UiHost>(world, host->parent());
+        ASSERT_NE(ui->handle, nullptr);
+        lv2test::Lv2Instance effect(world, kStereoUri, 48000.0);
+        ASSERT_TRUE(effect.valid());
+        std::vector<unsigned char> restored = effect.savedBank();
+        for (int program = 0; program < kNumPresetPrograms; ++program) {
+            unsigned char* name = restored.data() + kChunkRecordsOffset + program * sizeof(ProgramRecord);
+            std::memset(name, 0, kProgramNameLength);
+            std::snprintf(reinterpret_cast<char*>(name), kProgramNameLength, "Restored %d", program);
+        }
+        ASSERT_EQ(effect.restoreBank(restored, LV2_ATOM__Chunk), 0);
+        effect.activate();
+        lv2test::QueuedBankRelay qtractor(world, effect);
+        host->pump(ui->idler(), 100);
+        qtractor.fromUi(ui->takeBankMessages());  // the request for the bank
+
+        c.edit();
+        host->pump(ui->idler(), 100);
+        const std::vector<uint32_t> edited = nameArea();
+        qtractor.fromUi(ui->takeBankMessages());
+        for (int run = 0; run < 2; ++run) {
+            for (const std::vector<unsigned char>& answer : qtractor.play())
+                ui->bankEvent(answer);
+            host->pump(ui->idler(), 100);
+            qtractor.fromUi(ui->takeBankMessages());
+        }
+        const std::vector<unsigned char> saved = effect.savedBank();
+        std::vector<std::string> names, expected{c.current};
+        for (int program = 0; program < kNumPresetPrograms; ++program)
+            names.push_back(programNameIn(saved, program));
+        for (int program = 1; program < kNumPresetPrograms; ++program)
+            expected.push_back("Restored " + std::to_string(program));
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(nameArea() == edited, c.keptInPanel) << "the panel's name field";
+    }
 }
 
 // A bank message whose value claims more than its object holds, at the very end of the host's
