@@ -783,8 +783,9 @@ TEST_F(EditorX11Test, ZoomMenuScalesTheWindowItsPixelsAndItsInput)
             in.click(static_cast<int>(315 * scale), static_cast<int>(80 * scale));
         });
         EXPECT_EQ(plugin->getParameter(0), 0.5f) << "the switch's middle third";
-        const std::vector<float> steps = distinctSteps(dragOutputUp(*host, *plugin, scale));
-        ASSERT_EQ(steps.size(), atFullSize.size()) << "the Output knob";
+        const std::vector<float> sent = dragOutputUp(*host, *plugin, scale);
+        const std::vector<float> steps = distinctSteps(sent);
+        ASSERT_EQ(steps.size(), atFullSize.size()) << "the Output knob sent " << ::testing::PrintToString(sent);
         for (size_t i = 0; i < steps.size(); ++i)
             EXPECT_NEAR(steps[i], atFullSize[i], 1e-6f) << "step " << i;
 

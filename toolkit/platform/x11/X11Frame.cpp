@@ -334,8 +334,14 @@ bool X11Frame::handleEvent(XEvent& event)
     case ButtonRelease:
         return handleButton(event.xbutton, false);
     case MotionNotify: {
-        // Only the latest position of a quick movement matters.
-        while (XCheckTypedWindowEvent(session->display(), window, MotionNotify, &event)) {
+        // Only the latest position of a quick movement matters, but a press or release queued
+        // between two movements must keep its place: merge only the movements right behind this one.
+        XEvent next;
+        while (XEventsQueued(session->display(), QueuedAlready) > 0) {
+            XPeekEvent(session->display(), &next);
+            if (next.type != MotionNotify || next.xany.window != window)
+                break;
+            XNextEvent(session->display(), &event);
         }
         lastMousePoint = framePoint(event.xmotion.x, event.xmotion.y);
         callback.platformOnMouseMoved(lastMousePoint, buttonsFromState(event.xmotion.state));
