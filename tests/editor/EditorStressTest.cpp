@@ -15,9 +15,16 @@ using namespace editortest;
 
 namespace {
 
-TEST(EditorStress, OpenAndClose100TimesWhileAudioAndAutomationRun)
+class EditorStress : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override { Editor::setDefaultZoom(0); }
+};
+
+// At 200 % every open loads and decodes the larger pictures again.
+TEST_P(EditorStress, OpenAndClose100TimesWhileAudioAndAutomationRun)
 {
     presettest::IsolatedUserStore store;
+    Editor::setDefaultZoom(GetParam());
     EditorHost host;
     host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     host.dispatch(effMainsChanged, 0, 1);
@@ -47,6 +54,7 @@ TEST(EditorStress, OpenAndClose100TimesWhileAudioAndAutomationRun)
 
     for (int cycle = 0; cycle < 100; ++cycle) {
         ASSERT_TRUE(host.open());
+        ASSERT_EQ(host.frame()->getZoom(), GetParam());
         host.idle();
         host.move(85, 200);
         host.press(85, 200);
@@ -64,5 +72,7 @@ TEST(EditorStress, OpenAndClose100TimesWhileAudioAndAutomationRun)
     automation.join();
     EXPECT_EQ(host.frame(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Zoom, EditorStress, ::testing::Values(100, 200));
 
 } // namespace

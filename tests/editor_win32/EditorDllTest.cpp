@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -73,6 +75,18 @@ std::string registryValueState(const wchar_t* name)
     return result == ERROR_SUCCESS ? "stored" : "missing";
 }
 
+// The zoom the next editor opens at, as its menu stores it for the user.
+void storeZoom(const std::wstring& percent)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Quorvel-audio\\QGWK01", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, L"Zoom", 0, REG_SZ, reinterpret_cast<const BYTE*>(percent.c_str()),
+                   static_cast<DWORD>((percent.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
 void deleteRegistryValue(const wchar_t* name)
 {
     HKEY key = nullptr;
@@ -83,21 +97,21 @@ void deleteRegistryValue(const wchar_t* name)
 }
 
 // The window as the screen shows it, top row first, 0x00RRGGBB.
-std::vector<uint32_t> capture(HWND window)
+std::vector<uint32_t> capture(HWND window, int width = kWidth, int height = kHeight)
 {
-    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     HDC source = GetDC(window);
     HDC memory = CreateCompatibleDC(source);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
     GdiFlush();
     std::memcpy(pixels.data(), bits, pixels.size() * 4);
     SelectObject(memory, old);
@@ -153,6 +167,26 @@ protected:
         ASSERT_NE(window, nullptr);
         pumpFor(0);
         plugin->host().clearCalls();
+    }
+
+    // As a host opens an editor: asks its size, sizes its own windows to it, then opens.
+    void openInAWindowOfTheAskedSize(int& width, int& height)
+    {
+        ERect* rect = nullptr;
+        ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+        width = rect->right - rect->left;
+        height = rect->bottom - rect->top;
+        resizeHost(width, height);
+        open();
+    }
+    void resizeHost(int width, int height)
+    {
+        RECT frame{0, 0, width + 40, height + 40};
+        AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+        SetWindowPos(topLevel->handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(host->handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+        pumpFor(0);
     }
 
     LRESULT send(UINT message, WPARAM wParam, int x, int y) { return SendMessageW(window, message, wParam, pointParam(x, y)); }
@@ -600,25 +634,35 @@ std::vector<uint32_t> reference()
 }
 
 // Mean difference per colour channel inside the area (0..255).
-double meanDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const RECT& area)
+double meanDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const RECT& area,
+                      int width = kWidth)
 {
     double sum = 0.0;
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x) {
-            const uint32_t p = a[static_cast<size_t>(y) * kWidth + x], q = b[static_cast<size_t>(y) * kWidth + x];
+            const uint32_t p = a[static_cast<size_t>(y) * width + x], q = b[static_cast<size_t>(y) * width + x];
             for (int shift : {0, 8, 16})
                 sum += std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff));
         }
     return sum / (3.0 * (area.right - area.left) * (area.bottom - area.top));
 }
 
+// An area in editor coordinates as window pixels at the scale.
+RECT scaled(const RECT& area, double scale)
+{
+    return RECT{static_cast<LONG>(area.left * scale), static_cast<LONG>(area.top * scale),
+                std::min(static_cast<LONG>(std::ceil(area.right * scale)), static_cast<LONG>(kWidth * scale)),
+                std::min(static_cast<LONG>(std::ceil(area.bottom * scale)), static_cast<LONG>(kHeight * scale))};
+}
+
 // Where the window's pixels differ from the same window repainted whole: the names of the
 // control areas that differ, empty when the partly repainted window is right.
-std::string areasUnlikeAWholeRepaint(HWND window)
+std::string areasUnlikeAWholeRepaint(HWND window, double scale)
 {
-    const std::vector<uint32_t> shown = capture(window);
+    const int width = static_cast<int>(kWidth * scale), height = static_cast<int>(kHeight * scale);
+    const std::vector<uint32_t> shown = capture(window, width, height);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    const std::vector<uint32_t> whole = capture(window);
+    const std::vector<uint32_t> whole = capture(window, width, height);
     struct Area {
         const char* name;
         RECT rect;
@@ -632,11 +676,12 @@ std::string areasUnlikeAWholeRepaint(HWND window)
     };
     std::string differing;
     for (const Area& area : areas)
-        if (meanDifference(shown, whole, area.rect) != 0.0)
+        if (meanDifference(shown, whole, scaled(area.rect, scale), width) != 0.0)
             differing += std::string(differing.empty() ? "" : ", ") + area.name;
     return differing;
 }
 
+// At each zoom the editor opens at from the user's choice, in a host window of the size it asks.
 TEST_F(EditorDllTest, PartialRepaintsShowWhatAWholeRepaintShows)
 {
     plugin->start(44100.0f, 4410);
@@ -649,39 +694,54 @@ TEST_F(EditorDllTest, PartialRepaintsShowWhatAWholeRepaintShows)
         for (int block = 0; block < 5; ++block)
             plugin->process(inputs, outputs, 4410);
     };
-    pumpFor(100);
 
-    // The needle moved by the window's timer alone: only the meter is repainted.
-    play(0.9f);
-    const std::vector<uint32_t> before = capture(window);
-    pumpFor(200);
-    EXPECT_GT(meanDifference(before, capture(window), RECT{150, 66, 250, 109}), 0.0) << "the needle moved";
-    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after a needle move";
+    for (int zoom : {100, 150, 200}) {
+        SCOPED_TRACE(zoom);
+        const double scale = zoom / 100.0;
+        const auto at = [scale](int coordinate) { return static_cast<int>(coordinate * scale); };
+        plugin->dispatch(effEditClose);
+        storeZoom(std::to_wstring(zoom));
+        int width = 0, height = 0;
+        openInAWindowOfTheAskedSize(width, height);
+        ASSERT_EQ(width, at(kWidth));
+        pumpFor(100);
 
-    // A parameter from the host, and one from a knob.
-    plugin->setParameter(kTimeIndex, 0.8f);
-    pumpFor(100);
-    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after a host parameter";
-    wheel(200, 200, 1);
-    pumpFor(100);
-    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after a wheel step";
+        // The needle moved by the window's timer alone: only the meter is repainted.
+        play(0.9f);
+        const std::vector<uint32_t> before = capture(window, width, height);
+        pumpFor(200);
+        EXPECT_GT(meanDifference(before, capture(window, width, height), scaled(RECT{150, 66, 250, 109}, scale), width), 0.0)
+            << "the needle moved";
+        EXPECT_EQ(areasUnlikeAWholeRepaint(window, scale), "") << "after a needle move";
 
-    // A program change through the stepper; the pointer then rests over it (hover picture).
-    click(293, 290);
-    send(WM_MOUSEMOVE, 0, 294, 290);
-    pumpFor(100);
-    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after the stepper";
+        // A parameter from the host, and one from a knob.
+        plugin->setParameter(kTimeIndex, static_cast<float>(zoom) / 250.0f);
+        pumpFor(100);
+        EXPECT_EQ(areasUnlikeAWholeRepaint(window, scale), "") << "after a host parameter";
+        wheel(at(200), at(200), 1);
+        pumpFor(100);
+        EXPECT_EQ(areasUnlikeAWholeRepaint(window, scale), "") << "after a wheel step";
 
-    // Part of the window covered by another window of the host, then uncovered.
-    HWND cover = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 120, 40, 120, 60, host->handle(), nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(cover, nullptr);
-    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    pumpFor(50);
-    DestroyWindow(cover);
-    play(0.1f);  // the needle falls back while the uncovered part is painted
-    pumpFor(200);
-    EXPECT_EQ(areasUnlikeAWholeRepaint(window), "") << "after covering and uncovering";
+        // A program change through the stepper; the pointer then rests over it (hover picture).
+        click(at(293), at(290));
+        send(WM_MOUSEMOVE, 0, at(294), at(290));
+        pumpFor(100);
+        EXPECT_EQ(areasUnlikeAWholeRepaint(window, scale), "") << "after the stepper";
+
+        // Part of the window covered by another window of the host, then uncovered.
+        HWND cover = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, at(120), at(40), at(120), at(60),
+                                     host->handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(cover, nullptr);
+        SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        pumpFor(50);
+        DestroyWindow(cover);
+        play(0.1f);  // the needle falls back while the uncovered part is painted
+        pumpFor(200);
+        EXPECT_EQ(areasUnlikeAWholeRepaint(window, scale), "") << "after covering and uncovering";
+        play(0.0f);
+        pumpFor(100);
+    }
+    resizeHost(kWidth, kHeight);
 }
 
 TEST_F(EditorDllTest, WindowPixelsMatchTheHeadlessPicturePerControl)
@@ -736,6 +796,8 @@ TEST_F(EditorDllTest, HostMisuseAndAParentThatIsGoneFirst)
     EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, host->handle()), 1);
 }
 
+// At 100 % and at 200 % (the user's stored choice), where each open loads and decodes the larger
+// pictures again.
 TEST_F(EditorDllTest, OpenAndClose100TimesWhileAudioAndAutomationRun)
 {
     plugin->dispatch(effEditClose);
@@ -758,35 +820,134 @@ TEST_F(EditorDllTest, OpenAndClose100TimesWhileAudioAndAutomationRun)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    // One cycle first: the window class, GDI+ and the fonts are made once per process.
-    ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, host->handle()), 1);
-    idle();
-    plugin->dispatch(effEditClose);
-    const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    const double memoryBefore = committedPrivateBytes();
-    for (int i = 0; i < 100; ++i) {
+    for (int zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        storeZoom(std::to_wstring(zoom));
+        ERect* rect = nullptr;
+        ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+        ASSERT_EQ(rect->right, 4 * zoom);
+        resizeHost(rect->right, rect->bottom);
+        // One cycle first: the window class, GDI+, the fonts and the pictures are made once per process.
         ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, host->handle()), 1);
         idle();
         plugin->dispatch(effEditClose);
+        const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+        const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+        const double memoryBefore = committedPrivateBytes();
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, host->handle()), 1);
+            idle();
+            plugin->dispatch(effEditClose);
+        }
+        pumpFor(50);
+        const DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+        const DWORD userAfter = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+        const double memoryAfter = committedPrivateBytes();
+        // Wine answers 0 for both counts; Windows counts for real. A leaked back buffer or picture
+        // per window (0.5 MB and more) shows in the private memory either way.
+        std::printf("%d %%: GDI objects %lu -> %lu, USER objects %lu -> %lu, private memory %+.1f MB\n", zoom, gdiBefore,
+                    gdiAfter, userBefore, userAfter, (memoryAfter - memoryBefore) / 1e6);
+        EXPECT_EQ(gdiAfter, gdiBefore);
+        EXPECT_EQ(userAfter, userBefore);
+        EXPECT_GT(memoryBefore, 0.0);
+        EXPECT_LT(memoryAfter, memoryBefore + 8e6);
+        EXPECT_EQ(GetWindow(host->handle(), GW_CHILD), nullptr);
     }
     running = false;
     audio.join();
     automation.join();
+    resizeHost(kWidth, kHeight);
+}
+
+// The screen's DPI as Windows and Wine keep it for the user; processes read it when they start.
+class ScreenDpi {
+public:
+    explicit ScreenDpi(DWORD dpi)
+    {
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                            nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return;
+        DWORD size = sizeof previous;
+        hadPrevious = RegQueryValueExW(key, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&previous), &size) ==
+                      ERROR_SUCCESS;
+        set = RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi) ==
+              ERROR_SUCCESS;
+    }
+    ~ScreenDpi()
+    {
+        if (!key)
+            return;
+        if (hadPrevious)
+            RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&previous), sizeof previous);
+        else
+            RegDeleteValueW(key, L"LogPixels");
+        RegCloseKey(key);
+    }
+    bool isSet() const { return set; }
+
+private:
+    HKEY key = nullptr;
+    DWORD previous = 0;
+    bool hadPrevious = false;
+    bool set = false;
+};
+
+constexpr const char* kScreenScaleChild = "QG_TEST_SCREEN_SCALE_CHILD";
+
+// Run by the test below in a process of its own, started after the DPI is set: a DPI-aware host
+// (as DAWs are; Windows stretches the others), with no zoom stored, asks the size, makes its
+// window and opens the editor.
+TEST(EditorDllScreenScale, InAProcessStartedAtTheDpi)
+{
+    if (!std::getenv(kScreenScaleChild))
+        GTEST_SKIP() << "started by WithNothingStoredTheZoomFollowsTheScreensDpi";
+    SetProcessDPIAware();
+    const int width = 800, height = 618;
+    deleteRegistryValue(L"Zoom");
+    auto plugin = testsupport::loadPlugin();
+    ASSERT_TRUE(plugin);
+    ERect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, width) << "before the window opens";
+    EXPECT_EQ(rect->bottom - rect->top, height);
+    HostWindow topLevel(rect->right + 40, rect->bottom + 40);
+    HostWindow host(rect->right, rect->bottom, topLevel.handle());
+    ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, host.handle()), 1);
     pumpFor(50);
-    const DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    const DWORD userAfter = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    const double memoryAfter = committedPrivateBytes();
-    // Wine answers 0 for both counts; Windows counts for real. A leaked back buffer or picture
-    // per window (0.5 MB and more) shows in the private memory either way.
-    std::printf("GDI objects %lu -> %lu, USER objects %lu -> %lu, private memory %+.1f MB\n", gdiBefore, gdiAfter,
-                userBefore, userAfter,
-                (memoryAfter - memoryBefore) / 1e6);
-    EXPECT_EQ(gdiAfter, gdiBefore);
-    EXPECT_EQ(userAfter, userBefore);
-    EXPECT_GT(memoryBefore, 0.0);
-    EXPECT_LT(memoryAfter, memoryBefore + 8e6);
-    EXPECT_EQ(GetWindow(host->handle(), GW_CHILD), nullptr);
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, width);
+    EXPECT_EQ(rect->bottom - rect->top, height);
+    RECT client{};
+    GetClientRect(GetWindow(host.handle(), GW_CHILD), &client);
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+    plugin->dispatch(effEditClose);
+}
+
+// With nothing stored, at 192 dpi the editor opens at 200 %.
+TEST(EditorDllScreenScale, WithNothingStoredTheZoomFollowsTheScreensDpi)
+{
+    if (std::getenv(kScreenScaleChild))
+        GTEST_SKIP();
+    ScreenDpi dpi(192);
+    ASSERT_TRUE(dpi.isSet());
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    SetEnvironmentVariableA(kScreenScaleChild, "1");
+    std::wstring command = std::wstring(L"\"") + exe + L"\" --gtest_filter=EditorDllScreenScale.InAProcessStartedAtTheDpi";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const BOOL started =
+        CreateProcessW(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    SetEnvironmentVariableA(kScreenScaleChild, nullptr);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u) << "the test in its own process failed; its output is above";
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
 }
 
 } // namespace
