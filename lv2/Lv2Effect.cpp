@@ -41,6 +41,9 @@ struct Instance {
     BankUrids urids;
     LV2_Atom_Forge forge{};
     bool sendBank = false;
+    // A UI has spoken on bankIn. Until then a restore sends nothing: hosts read every patch:Set on
+    // an output, and a headless run (an export, a server) has no one to tell.
+    bool uiSeen = false;
     // A bank from the UI changed the state: hosts that save only a modified session are told.
     bool stateChanged = false;
     LV2_URID stateChangedType = 0;
@@ -181,8 +184,12 @@ void receiveBankMessages(Instance& instance)
         int32_t sequence = 0;
         switch (readBankMessage(&event->body, static_cast<uint32_t>(sizeof(LV2_Atom)) + event->body.size,
                                 instance.urids, &chunk, &sequence)) {
-        case BankMessage::kGet: instance.sendBank = true; break;
+        case BankMessage::kGet:
+            instance.uiSeen = true;
+            instance.sendBank = true;
+            break;
         case BankMessage::kSet:
+            instance.uiSeen = true;
             // Answered with the bank the effect then holds, refused or not.
             instance.lastUiSequence = sequence;
             instance.sendBank = true;
@@ -323,7 +330,7 @@ LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function ret
     // The host restores the ports: the next run applies them over the restored program, and
     // tells an open UI the new bank.
     instance.forgetAppliedPorts();
-    instance.sendBank = true;
+    instance.sendBank = instance.uiSeen;
     return LV2_STATE_SUCCESS;
 }
 

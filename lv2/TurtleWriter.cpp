@@ -169,7 +169,7 @@ void writePlugin(std::ostream& out, const char* uri, int channels)
         << "    lv2:minorVersion 2 ;\n    lv2:microVersion 0 ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"
         << "    lv2:extensionData state:interface ;\n"
-        << "    patch:writable <" << kBankStateUri << "> ;\n"
+        // Readable only: hosts build controls for writable properties and refuse a chunk-typed one.
         << "    patch:readable <" << kBankStateUri << "> ;\n"
         << "    ui:ui <" << kUiUri << "> ;\n"
         << "    lv2:port [\n";

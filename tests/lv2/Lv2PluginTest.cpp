@@ -117,7 +117,8 @@ TEST(Lv2Bundle, PortsCarryTheParameterModelsNamesRangesAndTexts)
 }
 
 // What hosts and lv2lint look for besides the ports: a licence, and the bank, the one property
-// the plug-in reads, declared writable and readable with its type and a label.
+// the plug-in reads, declared readable with its type and a label. Not writable: hosts make a
+// control for each writable property and refuse one of type atom:Chunk with an error.
 TEST(Lv2Bundle, ALicenceAndTheBankPropertyAreDeclared)
 {
     Lv2World world;
@@ -133,11 +134,12 @@ TEST(Lv2Bundle, ALicenceAndTheBankPropertyAreDeclared)
         LilvNodes* licenses = lilv_plugin_get_value(found, license);
         EXPECT_TRUE(licenses && lilv_nodes_size(licenses) == 1) << plugin.uri;
         lilv_nodes_free(licenses);
-        for (LilvNode* predicate : {writable, readable}) {
-            LilvNodes* properties = lilv_plugin_get_value(found, predicate);
-            EXPECT_TRUE(properties && lilv_nodes_contains(properties, bank)) << plugin.uri;
-            lilv_nodes_free(properties);
-        }
+        LilvNodes* readables = lilv_plugin_get_value(found, readable);
+        EXPECT_TRUE(readables && lilv_nodes_contains(readables, bank)) << plugin.uri;
+        lilv_nodes_free(readables);
+        LilvNodes* writables = lilv_plugin_get_value(found, writable);
+        EXPECT_FALSE(writables && lilv_nodes_contains(writables, bank)) << plugin.uri;
+        lilv_nodes_free(writables);
     }
     LilvNode* type = lilv_world_get(world.world(), bank, range, nullptr);
     EXPECT_EQ(nodeText(type), LV2_ATOM__Chunk);
@@ -337,7 +339,8 @@ TEST(Lv2State, ABankMessageReachingPastItsObjectIsIgnored)
 // The editor's bank messages on the atom ports: asked for, the effect answers with its bank; a
 // bank from the editor replaces the effect's while the control ports keep the current program,
 // and is answered with the bank the effect then holds and the editor's sequence number, and a
-// note that the state changed; after a state restore the new bank goes out unasked; anything malformed changes nothing.
+// note that the state changed; after a state restore the new bank goes out unasked once an editor has spoken; anything
+// malformed changes nothing.
 TEST(Lv2State, TheBankTravelsToAndFromTheEditorOverTheAtomPorts)
 {
     Lv2World world;
@@ -349,6 +352,10 @@ TEST(Lv2State, TheBankTravelsToAndFromTheEditorOverTheAtomPorts)
         float* channels[2] = {silence.data(), silence.data()};
         instance.run(channels, channels, 64);
         EXPECT_TRUE(instance.takeBankMessages().empty()) << "a bank nobody asked for";
+        // Nor after a restore while no editor has spoken: hosts read every patch:Set on an output.
+        ASSERT_EQ(instance.restoreBank(instance.savedBank(), LV2_ATOM__Chunk), 0);
+        instance.run(channels, channels, 64);
+        EXPECT_TRUE(instance.takeBankMessages().empty()) << "a restored bank with no editor to tell";
 
         instance.sendBankMessage(bankGetMessage(world));
         instance.run(channels, channels, 64);
