@@ -15,18 +15,30 @@
 
 namespace qgui {
 
+namespace {
+
+// The bytes of resource id of this type in the module that holds the code; null when missing or empty.
+const void* resourceBytes(int id, const wchar_t* type, DWORD& size)
+{
+    HMODULE module = win32::codeModule();
+    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), type);
+    if (!info)
+        return nullptr;
+    HGLOBAL handle = LoadResource(module, info);
+    size = SizeofResource(module, info);
+    const void* data = handle ? LockResource(handle) : nullptr;
+    return size == 0 ? nullptr : data;
+}
+
+} // namespace
+
 bool platform::loadResourceBitmap(int id, PixelImage& out)
 {
     if (id <= 0 || id > 0xffff)
         return false; // not expressible as a numeric resource id
-    HMODULE module = win32::codeModule();
-    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(2)); // RT_BITMAP
-    if (!info)
-        return false;
-    HGLOBAL handle = LoadResource(module, info);
-    const DWORD size = SizeofResource(module, info);
-    const void* data = handle ? LockResource(handle) : nullptr;
-    if (!data || size == 0)
+    DWORD size = 0;
+    const void* data = resourceBytes(id, MAKEINTRESOURCEW(2), size); // RT_BITMAP
+    if (!data)
         return false;
     // A BITMAP resource is the DIB without the file header.
     qgres::DecodedBitmap decoded;
@@ -41,14 +53,9 @@ bool platform::loadZoomedResourceBitmap(int id, int zoom, PixelImage& out)
 {
     if (id <= 0 || id > 0xffff || (zoom != 150 && zoom != 200))
         return false;
-    HMODULE module = win32::codeModule();
-    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), zoom == 150 ? L"PNG150" : L"PNG200");
-    if (!info)
-        return false;
-    HGLOBAL handle = LoadResource(module, info);
-    const DWORD size = SizeofResource(module, info);
-    const void* data = handle ? LockResource(handle) : nullptr;
-    if (!data || size == 0)
+    DWORD size = 0;
+    const void* data = resourceBytes(id, zoom == 150 ? L"PNG150" : L"PNG200", size);
+    if (!data)
         return false;
     // GDI+ reads pictures from streams: a stream over a copy of the resource's bytes.
     HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
