@@ -7,6 +7,7 @@
 #include "ParameterModel.h"
 #include "SignalPath.h"
 #include "WorkingValues.h"
+#include "QgVersion.h"
 
 #include <atomic>
 
@@ -35,7 +36,7 @@ public:
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
-    VstInt32 getVendorVersion() override { return 1200; }
+    VstInt32 getVendorVersion() override { return qgversion::kVendorVersion; }
     VstInt32 canDo(char* text) override;
     VstPlugCategory getPlugCategory() override { return kPlugCategMastering; }
 
