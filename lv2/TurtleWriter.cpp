@@ -4,6 +4,7 @@
 #include "FactoryPrograms.h"
 #include "Lv2Ports.h"
 #include "ParameterModel.h"
+#include "QgVersion.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -166,7 +167,8 @@ void writePlugin(std::ostream& out, const char* uri, int channels)
         << quoted(std::string("Opto-style compressor with seven soft ratio curves and an optional valve stage (") +
                   (channels == 2 ? "stereo, one gain for both channels" : "mono") + ").")
         << " ;\n"
-        << "    lv2:minorVersion 2 ;\n    lv2:microVersion 0 ;\n"
+        // LV2 has no major version: hosts compare minor, then micro.
+        << "    lv2:minorVersion " << qgversion::kMinor << " ;\n    lv2:microVersion " << qgversion::kPatch << " ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"
         << "    lv2:extensionData state:interface ;\n"
         // Readable only: hosts build controls for writable properties and refuse a chunk-typed one.
