@@ -15,6 +15,7 @@ packages=(
   lv2-dev liblilv-dev lilv-utils sordi
   libtsan2
   libmpfr-dev
+  nsis zip unzip dpkg-dev python3
 )
 
 sudo_cmd=()
