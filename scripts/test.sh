@@ -56,6 +56,15 @@ else
   run_preset win32 -L static
 fi
 
+# The installers, zip, .deb and tarball from the three builds above.
+echo "== packages"
+bash tests/packaging/run.sh
+case $? in
+  0) passed=$((passed + 1)) ;;
+  3) passed=$((passed + 1)); not_run+=("Windows installers NOT RUN under Wine: only their static checks ran") ;;
+  *) failures+=("packages"); failed=$((failed + 1)) ;;
+esac
+
 if [ -x scripts/fuzz.sh ]; then
   echo "== fuzzing"
   if bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"; then

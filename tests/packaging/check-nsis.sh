@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The Windows installers without running them: both were built as NSIS programs, and the script's
+# uninstaller removes exactly what its sections install. Every "/oname=" path is deleted by the
+# uninstaller, every folder made inside a bundle is removed (only when empty), and the
+# uninstaller touches none of the user's presets, banks or stored values.
+# Usage: check-nsis.sh NSI_FILE PACKAGES_DIR VERSION
+set -euo pipefail
+nsi=$1
+packages=$2
+version=$3
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for arch in win64 win32; do
+  installer=$packages/QuorvelGraywick-$version-$arch-setup.exe
+  [ -s "$installer" ] || fail "no installer $installer"
+  [ "$(head -c 2 "$installer")" = MZ ] || fail "$installer is no Windows program"
+  grep -qa "NullsoftInst" "$installer" || fail "$installer carries no NSIS data"
+done
+
+# The script without comments, the uninstaller's section on its own.
+script=$(sed -E 's/^\s*[;#].*//' "$nsi")
+uninstall=$(sed -n '/^Section "Uninstall"/,/^SectionEnd/p' <<<"$script")
+install=$(sed '/^Section "Uninstall"/,/^SectionEnd/d' <<<"$script")
+[ -n "$uninstall" ] || fail "no uninstall section"
+
+installed=$( { grep -oE '"/oname=[^"]+"' <<<"$install" | sed -E 's|^"/oname=||; s|"$||'
+               grep -oE '^\s*WriteUninstaller "[^"]+"' <<<"$install" | sed -E 's|.*"([^"]+)"|\1|'; } | LC_ALL=C sort -u)
+deleted=$(grep -oE '^\s*Delete "[^"]+"' <<<"$uninstall" | sed -E 's|.*"([^"]+)"|\1|' | LC_ALL=C sort -u)
+[ "$(wc -l <<<"$installed")" -ge 4 ] || fail "found too few installed files: $installed"
+[ "$installed" = "$deleted" ] ||
+  fail "installed and uninstalled files differ (< installed only, > deleted only):$(diff <(echo "$installed") <(echo "$deleted") || true)"
+
+# Bundle folders the installer makes: each removed by the uninstaller, deepest first.
+removed_folders=$(grep -oE '^\s*RMDir "[^"]+"' <<<"$uninstall" | sed -E 's|.*"([^"]+)"|\1|')
+while IFS= read -r file; do
+  folder=${file%\\*}
+  while [[ $folder == *'.vst3'* ]]; do
+    grep -qxF "$folder" <<<"$removed_folders" || fail "the uninstaller leaves the bundle folder $folder"
+    folder=${folder%\\*}
+  done
+done <<<"$installed"
+
+# Nothing recursive or by pattern, and nothing of the user's.
+grep -qE 'RMDir\s+/r|Delete\s+/REBOOTOK|Delete "[^"]*\*' <<<"$uninstall" && fail "the uninstaller removes by pattern or recursively"
+grep -qiE '\$(APPDATA|LOCALAPPDATA|DOCUMENTS|PROFILE|DESKTOP)|HKCU|Quorvel-audio|\.qx[pb]' <<<"$uninstall" &&
+  fail "the uninstaller reaches into the user's files or stored values"
+keys=$(grep -oE 'DeleteReg(Key|Value)[^\n]*' <<<"$uninstall")
+[ "$keys" = 'DeleteRegKey HKLM "${UNINSTALL_KEY}"' ] || fail "the uninstaller deletes registry keys: $keys"
+grep -q 'UNINSTALL_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\' "$nsi" ||
+  fail "the uninstaller is not registered in Add/Remove Programs"
+echo "installers checked: $(wc -l <<<"$installed") files installed, the same removed; the user's files untouched"

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Lays out a dist/ for the package tests in OUT_DIR from the build trees (linux, win64, win32),
+# stripped as scripts/build.sh strips them, so that the tests package what was just built.
+# CLAP and VST3: the real files from dist/ when they are there; otherwise small stand-ins are made
+# HERE, at the same paths, so that every package carries every format. A stand-in is a text file
+# starting with "stand-in"; the tests load only real binaries.
+# Usage: stage-dist.sh OUT_DIR
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+out=$1
+linux=$out/linux-x86_64
+mkdir -p "$linux" "$out/windows-x64" "$out/windows-x86"
+
+strip --strip-unneeded -o "$linux/QuorvelGraywick.so" build/linux/bin/QuorvelGraywick.so
+mkdir -p "$linux/QuorvelGraywick.lv2"
+cp build/linux/lv2-bundles/QuorvelGraywick.lv2/*.ttl "$linux/QuorvelGraywick.lv2/"
+for binary in QuorvelGraywick.so QuorvelGraywick_ui.so; do
+  strip --strip-unneeded -o "$linux/QuorvelGraywick.lv2/$binary" "build/linux/lv2-bundles/QuorvelGraywick.lv2/$binary"
+done
+x86_64-w64-mingw32-strip --strip-unneeded -o "$out/windows-x64/QuorvelGraywick.dll" build/win64/bin/QuorvelGraywick.dll
+i686-w64-mingw32-strip --strip-unneeded -o "$out/windows-x86/QuorvelGraywick.dll" build/win32/bin/QuorvelGraywick.dll
+
+clap_and_vst3=(
+  linux-x86_64/QuorvelGraywick.clap
+  linux-x86_64/QuorvelGraywick.vst3/Contents/x86_64-linux/QuorvelGraywick.so
+  linux-x86_64/QuorvelGraywick.vst3/Contents/Resources/moduleinfo.json
+  windows-x64/QuorvelGraywick.clap
+  windows-x64/QuorvelGraywick.vst3/Contents/x86_64-win/QuorvelGraywick.vst3
+  windows-x86/QuorvelGraywick.clap
+  windows-x86/QuorvelGraywick.vst3/Contents/x86-win/QuorvelGraywick.vst3
+)
+for file in "${clap_and_vst3[@]}"; do
+  mkdir -p "$(dirname "$out/$file")"
+  if [ -f "dist/$file" ]; then
+    cp "dist/$file" "$out/$file"
+  else
+    echo "stand-in for $file (not built yet)" >"$out/$file"
+  fi
+done
