@@ -19,6 +19,10 @@ done
 
 # The script without comments, the uninstaller's section on its own.
 script=$(sed -E 's/^\s*[;#].*//' "$nsi")
+# The bundle's path is a define: spelled out, its folders show in every path.
+bundle=$(sed -nE 's/^!define VST3_BUNDLE "([^"]+)"$/\1/p' <<<"$script")
+[ -n "$bundle" ] || fail "no VST3_BUNDLE define"
+script=${script//'${VST3_BUNDLE}'/$bundle}
 uninstall=$(sed -n '/^Section "Uninstall"/,/^SectionEnd/p' <<<"$script")
 install=$(sed '/^Section "Uninstall"/,/^SectionEnd/d' <<<"$script")
 [ -n "$uninstall" ] || fail "no uninstall section"
@@ -34,8 +38,12 @@ deleted=$(grep -oE '^\s*Delete "[^"]+"' <<<"$uninstall" | sed -E 's|.*"([^"]+)"|
 removed_folders=$(grep -oE '^\s*RMDir "[^"]+"' <<<"$uninstall" | sed -E 's|.*"([^"]+)"|\1|')
 while IFS= read -r file; do
   folder=${file%\\*}
+  child_line=0
   while [[ $folder == *'.vst3'* ]]; do
-    grep -qxF "$folder" <<<"$removed_folders" || fail "the uninstaller leaves the bundle folder $folder"
+    line=$(grep -nxF "$folder" <<<"$removed_folders" | cut -d: -f1)
+    [ -n "$line" ] || fail "the uninstaller leaves the bundle folder $folder"
+    [ "$line" -gt "$child_line" ] || fail "the uninstaller removes $folder before the folders in it"
+    child_line=$line
     folder=${folder%\\*}
   done
 done <<<"$installed"
