@@ -23,7 +23,7 @@ c=$WINEPREFIX/drive_c
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuorvelGraywick'
 
 # The user's own things, which the uninstallers must leave: a stored value, a bank, another plug-in.
-wine reg add 'HKCU\SOFTWARE\Quorvel-audio\QGWK01' /v Zoom /t REG_DWORD /d 2 /f >/dev/null 2>&1
+wine reg add 'HKCU\SOFTWARE\Quorvel-audio\QGWK01' /v Zoom /t REG_DWORD /d 2 /f >/dev/null 2>&1 || fail "reg add"
 mkdir -p "$c/users/Public/Documents" "$c/Program Files/VSTPlugins"
 echo bank >"$c/users/Public/Documents/My bank.qxb"
 echo "another plug-in" >"$c/Program Files/VSTPlugins/Other.dll"
@@ -60,14 +60,14 @@ uninstall() { # PROGRAM_FILES
 wine "$packages/QuorvelGraywick-$version-win64-setup.exe" /S >/dev/null 2>&1 || fail "win64 installer failed"
 wineserver -w
 check_installed win64 "$c/Program Files" "$c/Program Files/Common Files" "$c/Program Files/VSTPlugins" \
-  "$dist/windows-x64" x86_64-win build/win64/bin/vstinfo.exe 64
+  "$dist/windows-x64" x86_64-win "$PWD/build/win64/bin/vstinfo.exe" 64
 
 # 32-bit beside it: the 32-bit folders, and a VST2 folder chosen on the command line.
 wine "$packages/QuorvelGraywick-$version-win32-setup.exe" /S '/VST2DIR=C:\Studio\VST32' >/dev/null 2>&1 ||
   fail "win32 installer failed"
 wineserver -w
 check_installed win32 "$c/Program Files (x86)" "$c/Program Files (x86)/Common Files" "$c/Studio/VST32" \
-  "$dist/windows-x86" x86-win build/win32/bin/vstinfo.exe 32
+  "$dist/windows-x86" x86-win "$PWD/build/win32/bin/vstinfo.exe" 32
 
 uninstall "$c/Program Files"
 uninstall "$c/Program Files (x86)"
