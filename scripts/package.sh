@@ -3,6 +3,10 @@
 # installers and zip, the Linux .deb and tarball. Prints their names and sizes.
 # Usage: package.sh [--dist DIR] [--out DIR]     (the package tests use a dist/ of their own)
 # The CLAP and VST3 files are packaged wherever dist/ holds them.
+# Packaged from dist/ (stripped, laid out by the main job) rather than by CPack from each build tree:
+# the .deb through dpkg-deb with dpkg-shlibdeps (what CPack's shlibdeps option runs), the installers
+# from our own NSIS script, which needs a folder page of its own for VST2 and an uninstaller that
+# removes only what the registry says was installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

@@ -54,6 +54,8 @@ load_installed() {
   grep -qF "Binary: $bundle_uri/QuorvelGraywick_ui.so" <<<"$info" || fail "lv2info: UI binary not in $lv2: $info"
   load_entry "$clap/QuorvelGraywick.clap" clap_entry CLAP
   load_entry "$vst3/QuorvelGraywick.vst3/Contents/x86_64-linux/QuorvelGraywick.so" GetPluginFactory VST3
+  local moduleinfo=$vst3/QuorvelGraywick.vst3/Contents/Resources/moduleinfo.json
+  stand_in "$moduleinfo" || grep -qE "\"Version\" *: *\"$version\"" "$moduleinfo" || fail "VST3: $moduleinfo does not carry version $version"
 }
 
 # CLAP and VST3 binaries are loaded (dlopen, entry symbol) once they are real; stand-ins are said so.
