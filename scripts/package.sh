@@ -130,7 +130,10 @@ depends=$(cd "$work/shlibdeps" && dpkg-shlibdeps -O "${elf_files[@]}" 2>"$work/s
           sed -n 's/^shlibs:Depends=//p') || { cat "$work/shlibdeps.log" >&2; exit 1; }
 [ -n "$depends" ] || { echo "package.sh: dpkg-shlibdeps found no dependencies" >&2; cat "$work/shlibdeps.log" >&2; exit 1; }
 
-formats=$(cd "$deb_root/usr/lib" && ls | sed 's/^vst$/VST2/; s/^lv2$/LV2/; s/^clap$/CLAP/; s/^vst3$/VST3/' | paste -sd, | sed 's/,/, /g')
+formats=
+for format in vst:VST2 lv2:LV2 clap:CLAP vst3:VST3; do
+  [ -d "$deb_root/usr/lib/${format%%:*}" ] && formats+="${formats:+, }${format#*:}"
+done
 mkdir -p "$deb_root/DEBIAN"
 {
   echo "Package: quorvel-graywick"
