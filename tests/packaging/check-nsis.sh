@@ -3,18 +3,34 @@
 # uninstaller removes exactly what its sections install. Every "/oname=" path is deleted by the
 # uninstaller, every folder made inside a bundle is removed (only when empty), and the
 # uninstaller touches none of the user's presets, banks or stored values.
-# Usage: check-nsis.sh NSI_FILE PACKAGES_DIR VERSION
+# With the staged dist/ given, 7-Zip opens each installer: it carries exactly that architecture's files.
+# Usage: check-nsis.sh NSI_FILE PACKAGES_DIR VERSION [DIST_DIR]
 set -euo pipefail
 nsi=$1
 packages=$2
 version=$3
+dist=${4:-}
 fail() { echo "FAIL: $*" >&2; exit 1; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 for arch in win64 win32; do
   installer=$packages/QuorvelGraywick-$version-$arch-setup.exe
   [ -s "$installer" ] || fail "no installer $installer"
   [ "$(head -c 2 "$installer")" = MZ ] || fail "$installer is no Windows program"
   grep -qa "NullsoftInst" "$installer" || fail "$installer carries no NSIS data"
+  [ -n "$dist" ] || continue
+  source=$dist/windows-x64
+  [ $arch = win32 ] && source=$dist/windows-x86
+  7z x -y -o"$scratch/$arch" "$installer" >/dev/null || fail "7z cannot open $installer"
+  # NSIS names the payload by its folder variables: compare by file name.
+  carried=$(cd "$scratch/$arch" && find . -type f ! -path './$PLUGINSDIR/*' ! -name Uninstall.exe -printf '%f\n' | LC_ALL=C sort)
+  packaged=$(cd "$source" && find . -type f -printf '%f\n' | LC_ALL=C sort)
+  [ "$carried" = "$packaged" ] || fail "$arch installer carries: $carried; dist has: $packaged"
+  while IFS= read -r file; do
+    cmp -s "$file" "$source/$(cd "$source" && find . -type f -name "$(basename "$file")" | head -1)" ||
+      fail "$arch installer: $(basename "$file") differs from dist"
+  done < <(find "$scratch/$arch" -type f ! -path '*/$PLUGINSDIR/*' ! -name Uninstall.exe)
 done
 
 # The script without comments, the uninstaller's section on its own.

@@ -12,7 +12,7 @@ version=$(sed -n 's/.*kVersionString = "\([^"]*\)".*/\1/p' build/linux/generated
 bash tests/packaging/stage-dist.sh "$scratch/dist"
 bash scripts/package.sh --dist "$scratch/dist" --out "$scratch/packages"
 bash tests/packaging/check-packages.sh "$scratch/packages" "$version"
-bash tests/packaging/check-nsis.sh packaging/windows/QuorvelGraywick.nsi "$scratch/packages" "$version"
+bash tests/packaging/check-nsis.sh packaging/windows/QuorvelGraywick.nsi "$scratch/packages" "$version" "$scratch/dist"
 if why=$(bash scripts/runs-32bit-code.sh); then
   bash tests/packaging/run-nsis-wine.sh "$scratch/dist" "$scratch/packages" "$version"
 else
