@@ -7,6 +7,8 @@
 # Each file is written beside its destination and renamed over it, so a host scanning meanwhile
 # sees the old file or the new one, never half of one. Presets, banks and stored values
 # (~/.config/Quorvel-audio) are never touched.
+# Started as "sh install.sh": run by bash all the same.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 package=$(cd "$(dirname "$0")" && pwd)
 formats=(vst lv2 clap vst3)
