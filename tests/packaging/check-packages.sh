@@ -53,6 +53,12 @@ load_installed() {
   grep -qF "Binary:            $bundle_uri/QuorvelGraywick.so" <<<"$info" || fail "lv2info: binary not in $lv2: $info"
   grep -qF "Binary: $bundle_uri/QuorvelGraywick_ui.so" <<<"$info" || fail "lv2info: UI binary not in $lv2: $info"
   load_entry "$clap/QuorvelGraywick.clap" clap_entry CLAP
+  if ! stand_in "$clap/QuorvelGraywick.clap"; then
+    local descriptors
+    descriptors=$(python3 tests/packaging/clap-descriptors.py "$clap/QuorvelGraywick.clap") || fail "CLAP: no descriptors"
+    awk -F'\t' -v v="$version" '$3 != v {bad = 1} END {exit bad}' <<<"$descriptors" ||
+      fail "CLAP: not every plug-in carries version $version: $descriptors"
+  fi
   load_entry "$vst3/QuorvelGraywick.vst3/Contents/x86_64-linux/QuorvelGraywick.so" GetPluginFactory VST3
   local moduleinfo=$vst3/QuorvelGraywick.vst3/Contents/Resources/moduleinfo.json
   stand_in "$moduleinfo" || grep -qE "\"Version\" *: *\"$version\"" "$moduleinfo" || fail "VST3: $moduleinfo does not carry version $version"
