@@ -61,7 +61,7 @@ echo "== packages"
 bash tests/packaging/run.sh
 case $? in
   0) passed=$((passed + 1)) ;;
-  3) passed=$((passed + 1)); not_run+=("Windows installers NOT RUN under Wine: only their static checks ran") ;;
+  3) passed=$((passed + 1)); not_run+=("32-bit Windows installer NOT RUN under Wine: only its static checks ran") ;;
   *) failures+=("packages"); failed=$((failed + 1)) ;;
 esac
 

@@ -24,6 +24,9 @@ SetCompressor /SOLID lzma
 ; The 32-bit installer uses the 32-bit folders on 64-bit Windows ("Program Files (x86)") and the
 ; 32-bit registry view, so both can be installed side by side.
 !if "${ARCH}" == "win64"
+  ; A 64-bit program for the 64-bit plug-in: it runs wherever the plug-in's hosts run, also where
+  ; Windows or Wine runs no 32-bit code.
+  Target amd64-unicode
   !define BITS "64-bit"
   !define PROGRAM_FILES "$PROGRAMFILES64"
   !define COMMON_FILES "$COMMONFILES64"

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Runs both installers silently under Wine in a throw-away 64-bit prefix, as a studio deploys by
+# Runs the installers silently under Wine in a throw-away 64-bit prefix, as a studio deploys by
 # script: checks the files each places (the 32-bit one in the 32-bit folders), loads the installed
-# DLLs with our Windows host (vstinfo.exe), then runs the registered uninstaller silently and checks
+# DLLs with our Windows host (vstinfo.exe), then runs the registered uninstallers silently and checks
 # that nothing is left but the user's own files and stored values.
-# NSIS installers are 32-bit programs: this needs a machine that runs 32-bit code (32-bit Wine).
-# Usage: run-nsis-wine.sh STAGED_DIST PACKAGES_DIR VERSION
+# The 64-bit installer is a 64-bit program and runs under any Wine; the 32-bit one needs a machine
+# that runs 32-bit code, and runs only with --win32.
+# Usage: run-nsis-wine.sh STAGED_DIST PACKAGES_DIR VERSION [--win32]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 dist=$(cd "$1" && pwd)
 packages=$(cd "$2" && pwd)
 version=$3
+with_win32=false
+[ "${4:-}" = --win32 ] && with_win32=true
 fail() { echo "FAIL: $*" >&2; exit 1; }
 stand_in() { head -c 8 "$1" | grep -q '^stand-in'; }
 
@@ -62,24 +65,38 @@ wineserver -w
 check_installed win64 "$c/Program Files" "$c/Program Files/Common Files" "$c/Program Files/VSTPlugins" \
   "$dist/windows-x64" x86_64-win "$PWD/build/win64/bin/vstinfo.exe" 64
 
-# 32-bit beside it: the 32-bit folders, and a VST2 folder chosen on the command line.
-wine "$packages/QuorvelGraywick-$version-win32-setup.exe" /S '/VST2DIR=C:\Studio\VST32' >/dev/null 2>&1 ||
-  fail "win32 installer failed"
+# Again with the VST2 folder chosen on the command line: the plug-in moves there, the other stays.
+wine "$packages/QuorvelGraywick-$version-win64-setup.exe" /S '/VST2DIR=C:\Studio\VST64' >/dev/null 2>&1 ||
+  fail "win64 installer failed on a reinstall"
 wineserver -w
-check_installed win32 "$c/Program Files (x86)" "$c/Program Files (x86)/Common Files" "$c/Studio/VST32" \
-  "$dist/windows-x86" x86-win "$PWD/build/win32/bin/vstinfo.exe" 32
+check_installed win64 "$c/Program Files" "$c/Program Files/Common Files" "$c/Studio/VST64" \
+  "$dist/windows-x64" x86_64-win "$PWD/build/win64/bin/vstinfo.exe" 64
+[ ! -e "$c/Program Files/VSTPlugins/QuorvelGraywick.dll" ] || fail "the reinstall left the DLL in the old VST2 folder"
+
+# 32-bit beside it: the 32-bit folders, and a VST2 folder chosen on the command line.
+if $with_win32; then
+  wine "$packages/QuorvelGraywick-$version-win32-setup.exe" /S '/VST2DIR=C:\Studio\VST32' >/dev/null 2>&1 ||
+    fail "win32 installer failed"
+  wineserver -w
+  check_installed win32 "$c/Program Files (x86)" "$c/Program Files (x86)/Common Files" "$c/Studio/VST32" \
+    "$dist/windows-x86" x86-win "$PWD/build/win32/bin/vstinfo.exe" 32
+fi
 
 uninstall "$c/Program Files"
-uninstall "$c/Program Files (x86)"
 wine reg query "$key" /reg:64 >/dev/null 2>&1 && fail "win64 uninstaller left its registry key"
-wine reg query "$key" /reg:32 >/dev/null 2>&1 && fail "win32 uninstaller left its registry key"
+if $with_win32; then
+  uninstall "$c/Program Files (x86)"
+  wine reg query "$key" /reg:32 >/dev/null 2>&1 && fail "win32 uninstaller left its registry key"
+fi
 wine reg query 'HKCU\SOFTWARE\Quorvel-audio\QGWK01' /v Zoom >/dev/null 2>&1 || fail "the user's stored values are gone"
 [ -f "$c/users/Public/Documents/My bank.qxb" ] || fail "the user's bank is gone"
 [ -f "$c/Program Files/VSTPlugins/Other.dll" ] || fail "another plug-in in the VST2 folder is gone"
-left=$(find "$c" -iname '*QuorvelGraywick*' -o -iname 'Quorvel Graywick' -o -path "$c/Studio/VST32" |
+left=$(find "$c" -iname '*QuorvelGraywick*' -o -iname 'Quorvel Graywick' -o -path "$c/Studio/VST32" -o -path "$c/Studio/VST64" |
        grep -v '/users/' || true)
 [ -z "$left" ] || fail "the uninstallers left: $left"
-for folder in "Program Files/Common Files/CLAP" "Program Files (x86)/Common Files/CLAP"; do
+for folder in "Program Files/Common Files/CLAP" "Program Files/Common Files/VST3" \
+              "Program Files (x86)/Common Files/CLAP" "Program Files (x86)/Common Files/VST3"; do
   [ ! -e "$c/$folder" ] || fail "the uninstaller left the folder it made: $folder"
 done
-echo "installers run under Wine: both installed silently, loaded, and uninstalled to nothing"
+echo "installers run under Wine: $($with_win32 && echo "win64 and win32" || echo win64) installed silently," \
+     "loaded, and uninstalled to nothing but the user's files"
