@@ -19,6 +19,10 @@ for arch in win64 win32; do
   [ -s "$installer" ] || fail "no installer $installer"
   [ "$(head -c 2 "$installer")" = MZ ] || fail "$installer is no Windows program"
   grep -qa "NullsoftInst" "$installer" || fail "$installer carries no NSIS data"
+  # The 64-bit installer is an x86-64 program, the 32-bit one an x86 program (the PE header's machine).
+  header=$(od -An -tu4 -j60 -N4 "$installer" | tr -d ' ')
+  machine=$(od -An -tx2 -j$((header + 4)) -N2 "$installer" | tr -d ' ')
+  [ "$machine" = "$([ $arch = win64 ] && echo 8664 || echo 014c)" ] || fail "$installer is for machine $machine"
   [ -n "$dist" ] || continue
   source=$dist/windows-x64
   [ $arch = win32 ] && source=$dist/windows-x86
