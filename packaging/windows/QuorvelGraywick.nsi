@@ -14,7 +14,6 @@ SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
-!include "x64.nsh"
 !include "FileFunc.nsh"
 
 !define PRODUCT "Quorvel Graywick"
@@ -79,10 +78,6 @@ Var Vst2Folder
 
 Function .onInit
   !if "${ARCH}" == "win64"
-    ${IfNot} ${RunningX64}
-      MessageBox MB_OK|MB_ICONSTOP "This installer is for 64-bit Windows. Use the 32-bit installer." /SD IDOK
-      Abort
-    ${EndIf}
     SetRegView 64
   !endif
   ; A reinstall keeps the folder chosen before; /VST2DIR=FOLDER chooses it for a silent install.
