@@ -232,7 +232,7 @@ TEST(Lv2Stress, ABankReadDirectlyDuringBankChangesIsWholeOrRefused)
 
     std::atomic<bool> stop{false};
     std::thread audio([&] {
-        for (int k = 0; k < 4000; ++k) {
+        for (int k = 0; k < 10000; ++k) {
             instance.sendBankMessage(messages[k % 2]);
             instance.run(channels, channels, 64);
             instance.takeBankMessages();

@@ -651,6 +651,7 @@ TEST_F(Lv2UiTest, WithInstanceAccessTheEffectsBankIsShownWithoutARun)
     // A program chosen is the effect's, and the bank sent holds the effect's names.
     drive([](Input& in) { in.click(295, 291); });
     const std::map<uint32_t, float> written = lastValues(ui->takeWrites());
+    ASSERT_EQ(written.count(kPortRatio), 1u);
     EXPECT_EQ(written.at(kPortRatio), programPorts(again, 1).at(kPortRatio));
     const std::vector<std::vector<unsigned char>> sent = ui->takeBankMessages();
     ASSERT_EQ(sent.size(), 1u);
