@@ -118,6 +118,9 @@ struct Ui {
     float normalised[kNumControlInputs] = {};
     // True between a port event's setParameter and its return: no echo back to the host.
     bool applyingPortEvent = false;
+    // True while the effect's bank is loaded here: its program's selection is no gesture of the
+    // user's, and a touch would mark the host's session modified.
+    bool takingEffectBank = false;
 
     // The bank exchange, where the host maps URIs.
     BankUrids urids;
@@ -291,7 +294,10 @@ struct Ui {
         if (first)
             editLost = rebaseEarlyEdit(bankImage);
         effect->holdingPrograms = false;
-        if (effect->loadChunkImage(bankImage) != 0) {
+        takingEffectBank = true;
+        const VstInt32 loaded = effect->loadChunkImage(bankImage);
+        takingEffectBank = false;
+        if (loaded != 0) {
             effect->holdingPrograms = first;
             return;
         }
@@ -356,7 +362,7 @@ struct Ui {
     void touchPort(VstInt32 parameterIndex, bool grabbed)
     {
         const int input = controlInputFor(parameterIndex);
-        if (touch && input >= 0)
+        if (touch && input >= 0 && !takingEffectBank)
             touch->touch(touch->handle, kControlInputs[input].port, grabbed);
     }
 

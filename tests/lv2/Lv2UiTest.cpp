@@ -405,6 +405,7 @@ TEST_F(Lv2UiTest, TheEffectsBankIsThePanelsAndThePanelsChangesReachTheEffect)
     ui->bankEvent(lv2test::bankSetMessage(world, effect.savedBank()));
     host->pump(ui->idler(), 100);
     EXPECT_TRUE(ui->takeWrites().empty()) << "the same program needs no port";
+    EXPECT_TRUE(ui->takeTouches().empty()) << "a gesture that marks the session modified";
     EXPECT_TRUE(ui->takeBankMessages().empty()) << "the effect's bank went back to it";
 
     // Two steps up, relayed at once: program 2 with the effect's values, and the bank with the
@@ -643,6 +644,7 @@ TEST_F(Lv2UiTest, WithInstanceAccessTheEffectsBankIsShownWithoutARun)
     EXPECT_TRUE(nameArea() == restoredShown) << "the restored names are not shown";
     EXPECT_TRUE(ui->takeBankMessages().empty()) << "a request that only a run could answer";
     EXPECT_TRUE(ui->takeWrites().empty());
+    EXPECT_TRUE(ui->takeTouches().empty()) << "a gesture that marks the session modified";
 
     ASSERT_EQ(effect.restoreBank(again, LV2_ATOM__Chunk), 0);
     host->pump(ui->idler(), 100);
