@@ -1,5 +1,6 @@
 // The LV2 plug-in binary: a thin format layer that hosts the same effect object the VST2 entry
 // point makes, through its AEffect record. Two plug-ins share it: stereo and mono.
+#include "Lv2BankAccess.h"
 #include "Lv2BankMessages.h"
 #include "Lv2Ports.h"
 #include "Plugin.h"
@@ -13,13 +14,23 @@
 #include "lv2/state/state.h"
 #include "lv2/urid/urid.h"
 
+#include <atomic>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
 using namespace lv2ports;
 
+// How many answers to banks from UIs may wait for room on bankOut.
+constexpr int kMaxPendingAnswers = 8;
+
+std::uint32_t bankVersion(const BankAccess* access);
+bool readBank(const BankAccess* access, unsigned char* image, std::int32_t* sequence, std::uint32_t* version);
+
 struct Instance {
+    // First: a UI given this instance by the host finds the bank's reader here.
+    BankAccess access{kBankAccessMagic, sizeof(BankAccess), bankVersion, readBank};
     Plugin* effect = nullptr;  // deleted by effClose
     AEffect* record = nullptr;
     int channels = 2;
@@ -47,11 +58,20 @@ struct Instance {
     // A bank from the UI changed the state: hosts that save only a modified session are told.
     bool stateChanged = false;
     LV2_URID stateChangedType = 0;
-    // The sequence number of the last bank from the UI: the banks sent back carry it, so the UI
-    // tells its answer from banks sent before its own arrived.
-    int32_t lastUiSequence = 0;
-    // Audio-thread copy of a bank: the effect's own chunk buffer belongs to state saves.
+    // The sequence number of the last bank from a UI: the banks sent back carry it, so a UI
+    // tells its answer from banks sent before its own arrived. Read by UIs with instance access.
+    std::atomic<int32_t> lastUiSequence{0};
+    // The numbers of the UI banks taken and not yet answered. Several UIs may send in one run, and
+    // each must hear its own number, or it sends its older bank again.
+    int32_t pendingAnswers[kMaxPendingAnswers] = {};
+    int pendingAnswerCount = 0;
+    // Even while the bank stands, odd while a whole bank replaces it: a UI reading it directly
+    // on its own thread tells a mixed copy by the version changing under it. Written by the
+    // audio thread, or by a state restore, which hosts never run beside it.
+    std::atomic<std::uint32_t> version{0};
+    // Audio-thread copies of a bank: the effect's own chunk buffer belongs to state saves.
     unsigned char bankImage[kStateChunkSize] = {};
+    unsigned char previousBank[kStateChunkSize] = {};
 
     VstIntPtr dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
     {
@@ -63,7 +83,50 @@ struct Instance {
         for (bool& known : appliedKnown)
             known = false;
     }
+
+    void beginBankChange()
+    {
+        version.store(version.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+    }
+    void endBankChange() { version.store(version.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+
+    void answerUi(int32_t sequence)
+    {
+        if (pendingAnswerCount == kMaxPendingAnswers) {
+            // The oldest gives way: its UI sends again, as when a host loses a message.
+            std::memmove(pendingAnswers, pendingAnswers + 1, sizeof pendingAnswers - sizeof pendingAnswers[0]);
+            --pendingAnswerCount;
+        }
+        pendingAnswers[pendingAnswerCount++] = sequence;
+    }
 };
+static_assert(std::is_standard_layout<Instance>::value, "the handle and its first member share an address");
+
+const Instance& instanceOf(const BankAccess* access)
+{
+    return *reinterpret_cast<const Instance*>(access);
+}
+
+std::uint32_t bankVersion(const BankAccess* access)
+{
+    return instanceOf(access).version.load(std::memory_order_acquire);
+}
+
+// The bank's records and the current program are atomics, so a copy made during a change is
+// mixed, never undefined; the version says which copies are whole.
+bool readBank(const BankAccess* access, unsigned char* image, std::int32_t* sequence, std::uint32_t* version)
+{
+    const Instance& instance = instanceOf(access);
+    const std::uint32_t before = instance.version.load(std::memory_order_acquire);
+    if (before & 1u)
+        return false;
+    instance.effect->writeChunkImage(image);
+    *sequence = instance.lastUiSequence.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    *version = before;
+    return instance.version.load(std::memory_order_relaxed) == before;
+}
 
 // The effect's host: LV2 hosts read the ports themselves, so automation, display updates and
 // edit gestures need no answer.
@@ -161,8 +224,39 @@ void applyPorts(Instance& instance)
     }
 }
 
-// A bank from the UI replaces the effect's; the control ports then apply over its program, as
-// after a state restore, so that ports and effect agree.
+// A bank of another format version is ignored by the effect, which then keeps its own: for a
+// state restore that is a failure, to be reported as one, and from a UI no change of state.
+bool isThisBankFormat(const unsigned char* chunk, uint32_t ours)
+{
+    const uint32_t tag = readWord(chunk, kChunkTagOffset);
+    const uint32_t identifier = readWord(chunk, kChunkIdentifierOffset);
+    const bool swapped = identifier != ours && identifier == swapBytes32(ours);
+    return (swapped ? swapBytes32(tag) : tag) == kChunkTag;
+}
+
+// A bank from a UI replaces the effect's; the control ports then apply over its program, as
+// after a state restore, so that ports and effect agree. The host hears of a change of state
+// only when the bank differs from the one before.
+void takeUiBank(Instance& instance, const unsigned char* chunk, int32_t sequence)
+{
+    // Answered with the bank the effect then holds, refused or not.
+    instance.answerUi(sequence);
+    instance.sendBank = true;
+    const bool ours = isThisBankFormat(chunk, static_cast<uint32_t>(instance.effect->fileIdentifier()));
+    instance.effect->writeChunkImage(instance.previousBank);
+    instance.beginBankChange();
+    instance.lastUiSequence.store(sequence, std::memory_order_relaxed);
+    std::memcpy(instance.bankImage, chunk, kStateChunkSize);
+    if (ours && instance.effect->loadChunkImage(instance.bankImage) == 0) {
+        instance.forgetAppliedPorts();
+        applyPorts(instance);
+    }
+    instance.endBankChange();
+    instance.effect->writeChunkImage(instance.bankImage);
+    if (std::memcmp(instance.bankImage, instance.previousBank, kStateChunkSize) != 0)
+        instance.stateChanged = true;
+}
+
 void receiveBankMessages(Instance& instance)
 {
     if (!instance.bankIn || !instance.urids.bank)
@@ -190,15 +284,7 @@ void receiveBankMessages(Instance& instance)
             break;
         case BankMessage::kSet:
             instance.uiSeen = true;
-            // Answered with the bank the effect then holds, refused or not.
-            instance.lastUiSequence = sequence;
-            instance.sendBank = true;
-            std::memcpy(instance.bankImage, chunk, kStateChunkSize);
-            if (instance.effect->loadChunkImage(instance.bankImage) == 0) {
-                instance.stateChanged = true;
-                instance.forgetAppliedPorts();
-                applyPorts(instance);
-            }
+            takeUiBank(instance, chunk, sequence);
             break;
         case BankMessage::kNone: break;
         }
@@ -219,10 +305,21 @@ void sendBankMessages(Instance& instance)
     lv2_atom_forge_set_buffer(&instance.forge, reinterpret_cast<uint8_t*>(out), capacity);
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head(&instance.forge, &sequence, 0);
-    if (instance.sendBank && capacity - sizeof(LV2_Atom_Sequence) >= kBankMessageSpace) {
+    // One bank per UI bank taken, each with its number; what does not fit goes at the next run.
+    if (instance.sendBank)
         instance.effect->writeChunkImage(instance.bankImage);
-        if (lv2_atom_forge_frame_time(&instance.forge, 0) && forgeBankSet(instance.forge, instance.urids, instance.bankImage, instance.lastUiSequence))
-            instance.sendBank = false;
+    while (instance.sendBank && instance.forge.size - instance.forge.offset >= kBankMessageSpace) {
+        const int32_t number = instance.pendingAnswerCount > 0 ? instance.pendingAnswers[0]
+                                                               : instance.lastUiSequence.load(std::memory_order_relaxed);
+        if (!lv2_atom_forge_frame_time(&instance.forge, 0) ||
+            !forgeBankSet(instance.forge, instance.urids, instance.bankImage, number))
+            break;
+        if (instance.pendingAnswerCount > 0) {
+            --instance.pendingAnswerCount;
+            std::memmove(instance.pendingAnswers, instance.pendingAnswers + 1,
+                         sizeof instance.pendingAnswers[0] * static_cast<size_t>(instance.pendingAnswerCount));
+        }
+        instance.sendBank = instance.pendingAnswerCount > 0;
     }
     if (instance.stateChanged && instance.forge.size - instance.forge.offset >= 32) {
         LV2_Atom_Forge_Frame object;
@@ -298,16 +395,6 @@ LV2_State_Status saveState(LV2_Handle handle, LV2_State_Store_Function store, LV
                  LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
 
-// A bank of another format version is ignored by the effect, which then keeps its own: for a
-// state restore that is a failure, to be reported as one.
-bool isThisBankFormat(const unsigned char* chunk, uint32_t ours)
-{
-    const uint32_t tag = readWord(chunk, kChunkTagOffset);
-    const uint32_t identifier = readWord(chunk, kChunkIdentifierOffset);
-    const bool swapped = identifier != ours && identifier == swapBytes32(ours);
-    return (swapped ? swapBytes32(tag) : tag) == kChunkTag;
-}
-
 LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state,
                               uint32_t, const LV2_Feature* const*)
 {
@@ -325,7 +412,10 @@ LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function ret
     if (size != static_cast<size_t>(kStateChunkSize) || !isThisBankFormat(static_cast<const unsigned char*>(chunk), ours))
         return LV2_STATE_ERR_UNKNOWN;
     // The effect copies the chunk before reading it and refuses one that is not ours.
-    if (instance.dispatch(effSetChunk, static_cast<VstIntPtr>(size), const_cast<void*>(chunk)) != 0)
+    instance.beginBankChange();
+    const VstIntPtr refused = instance.dispatch(effSetChunk, static_cast<VstIntPtr>(size), const_cast<void*>(chunk));
+    instance.endBankChange();
+    if (refused != 0)
         return LV2_STATE_ERR_UNKNOWN;
     // The host restores the ports: the next run applies them over the restored program, and
     // tells an open UI the new bank.

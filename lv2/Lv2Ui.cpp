@@ -7,7 +7,10 @@
 // Hosts may hold the UI's messages until the effect next runs (Qtractor runs it only while
 // playing) or lose them, and then relay banks the effect sent before it had the UI's. So each
 // bank the UI sends is numbered, the effect's banks carry the number of the last one it took,
-// and until the UI's own number comes back, no bank from the effect replaces the panel's.
+// and until the UI's own number comes back, no bank from the effect replaces the panel's. Where
+// the host offers instance access, the UI also reads the effect's bank directly, at once when it
+// opens and whenever a whole bank replaced the effect's, so no message need wait for a run.
+#include "Lv2BankAccess.h"
 #include "Lv2BankMessages.h"
 #include "Lv2Ports.h"
 #include "Plugin.h"
@@ -20,6 +23,7 @@
 #include "lv2/atom/forge.h"
 #include "lv2/atom/atom.h"
 #include "lv2/core/lv2.h"
+#include "lv2/instance-access/instance-access.h"
 #include "lv2/options/options.h"
 #include "lv2/ui/ui.h"
 #include "lv2/urid/urid.h"
@@ -45,6 +49,33 @@ public:
         reduction.store(value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f, std::memory_order_relaxed);
     }
 
+    // While the effect's first bank is awaited, the programs here are the factory's, not the
+    // effect's: one chosen would put a factory program's values on the ports, over the effect's
+    // program. So no other program is chosen until then, and the panel's rename with the chosen
+    // program's title, which follows at once, is dropped too.
+    void selectProgram(int index) override
+    {
+        if (holdingPrograms && index != currentProgramIndex()) {
+            dropRename = true;
+            programRefused = true;
+            return;
+        }
+        Plugin::selectProgram(index);
+    }
+    void renameCurrentProgram(const char* name) override
+    {
+        if (dropRename) {
+            dropRename = false;
+            return;
+        }
+        Plugin::renameCurrentProgram(name);
+    }
+
+    bool holdingPrograms = false;
+    bool dropRename = false;
+    // A choice refused since the last idle: the panel shows the current program again.
+    bool programRefused = false;
+
 private:
     std::atomic<float> reduction{0.0f};
 };
@@ -59,6 +90,7 @@ using Clock = std::chrono::steady_clock;
 // bank goes again.
 constexpr auto kAnswerTime = std::chrono::seconds(2);
 constexpr const char* kNotCarriedText = "Names not saved";
+constexpr const char* kWaitingText = "Waiting for the bank";
 
 // Blanks the values of the current program that the ports carry; false for a bank whose current
 // program is out of range.
@@ -86,6 +118,9 @@ struct Ui {
     float normalised[kNumControlInputs] = {};
     // True between a port event's setParameter and its return: no echo back to the host.
     bool applyingPortEvent = false;
+    // True while the effect's bank is loaded here: its program's selection is no gesture of the
+    // user's, and a touch would mark the host's session modified.
+    bool takingEffectBank = false;
 
     // The bank exchange, where the host maps URIs.
     BankUrids urids;
@@ -105,6 +140,10 @@ struct Ui {
     bool toldNotCarried = false;
     Clock::time_point sentAt{};
     uint64_t message[(kBankMessageSpace + 64) / sizeof(uint64_t)] = {};
+    // The effect itself, where the host offers instance access, and the version of its bank last read.
+    const BankAccess* effectAccess = nullptr;
+    bool readEffectBank = false;
+    std::uint32_t effectBankVersion = 0;
 
     bool exchangesBanks() const { return urids.bank != 0; }
 
@@ -161,10 +200,15 @@ struct Ui {
             toldNotCarried = false;
         }
         effect->writeChunkImage(bankImage);
-        if (!writeMessage(forgeBankSet, bankImage, sequence))
-            return;
+        // Awaited before it goes: a host may answer inside write().
+        const bool wasAwaiting = awaiting;
+        const Clock::time_point wasSentAt = sentAt;
         awaiting = true;
         sentAt = Clock::now();
+        if (!writeMessage(forgeBankSet, bankImage, sequence)) {
+            awaiting = wasAwaiting;
+            sentAt = wasSentAt;
+        }
     }
 
     void tellNotCarried()
@@ -201,8 +245,29 @@ struct Ui {
     {
         const unsigned char* chunk = nullptr;
         std::int32_t number = 0;
-        if (readBankMessage(atom, size, urids, &chunk, &number) != BankMessage::kSet)
+        if (readBankMessage(atom, size, urids, &chunk, &number) == BankMessage::kSet)
+            takeEffectBank(chunk, number);
+    }
+
+    // The effect's bank read directly, when it changed since the last read. A read that met a
+    // bank being replaced is tried again at the next idle.
+    void followEffectBank()
+    {
+        if (!effectAccess || (readEffectBank && effectAccess->version(effectAccess) == effectBankVersion))
             return;
+        unsigned char chunk[kStateChunkSize];
+        std::int32_t number = 0;
+        std::uint32_t version = 0;
+        if (!effectAccess->read(effectAccess, chunk, &number, &version))
+            return;
+        readEffectBank = true;
+        effectBankVersion = version;
+        takeEffectBank(chunk, number);
+    }
+
+    // A bank from the effect with the number of the last UI bank it took, by message or read.
+    void takeEffectBank(const unsigned char* chunk, std::int32_t number)
+    {
         unsigned char blanked[kStateChunkSize];
         std::memcpy(blanked, chunk, kStateChunkSize);
         if (awaiting) {
@@ -215,13 +280,27 @@ struct Ui {
             if (blankPortValues(blanked) && std::memcmp(blanked, sentBank, kStateChunkSize) == 0)
                 return;
         }
-        std::memcpy(bankImage, chunk, kStateChunkSize);
         const bool first = !haveEffectBank;
+        if (!first) {
+            // The bank the panel holds already (an answer both read and relayed): nothing to show.
+            effect->writeChunkImage(bankImage);
+            if (std::memcmp(bankImage, chunk, kStateChunkSize) == 0) {
+                bankWithoutPortValues(agreedBank);
+                return;
+            }
+        }
+        std::memcpy(bankImage, chunk, kStateChunkSize);
         bool editLost = false;
         if (first)
             editLost = rebaseEarlyEdit(bankImage);
-        if (effect->loadChunkImage(bankImage) != 0)
+        effect->holdingPrograms = false;
+        takingEffectBank = true;
+        const VstInt32 loaded = effect->loadChunkImage(bankImage);
+        takingEffectBank = false;
+        if (loaded != 0) {
+            effect->holdingPrograms = first;
             return;
+        }
         haveEffectBank = true;
         if (auto* editor = static_cast<CPresetSystemEditor*>(effect->getEditor())) {
             editor->showBankInPanel();
@@ -283,7 +362,7 @@ struct Ui {
     void touchPort(VstInt32 parameterIndex, bool grabbed)
     {
         const int input = controlInputFor(parameterIndex);
-        if (touch && input >= 0)
+        if (touch && input >= 0 && !takingEffectBank)
             touch->touch(touch->handle, kControlInputs[input].port, grabbed);
     }
 
@@ -396,9 +475,14 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
         const int channels = std::strcmp(pluginUri, kMonoUri) == 0 ? 1 : 2;
         ui->bankInput = bankInputPort(channels);
         ui->bankOutput = bankOutputPort(channels);
+        ui->effectAccess = bankAccessAt(findFeature(features, LV2_INSTANCE_ACCESS_URI));
     }
     ui->dispatch(effOpen);
-    // Until the host's first port events, the editor shows the effect's own first program.
+    // Where the host gives the effect itself, the editor opens on the effect's bank.
+    if (ui->exchangesBanks())
+        ui->followEffectBank();
+    // Until the host's first port events, the editor shows the program of the effect's bank (its
+    // own first program without one).
     for (int input = 0; input < kNumControlInputs; ++input) {
         ui->normalised[input] = ui->parameter(input);
         ui->portValue[input] = portFromNormalised(input, ui->normalised[input]);
@@ -423,8 +507,11 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
         // Numbers start where a UI opened earlier on the same effect is unlikely to have been.
         const auto ticks = static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
         ui->sequence = static_cast<std::int32_t>((ticks ^ reinterpret_cast<std::uintptr_t>(ui)) & 0x3fffffff);
-        ui->requestBank();
         ui->sentAt = Clock::now();
+        if (!ui->haveEffectBank) {
+            ui->effect->holdingPrograms = true;
+            ui->requestBank();
+        }
     }
     return ui;
 }
@@ -453,9 +540,19 @@ int idle(LV2UI_Handle handle)
     auto* ui = static_cast<Ui*>(handle);
     auto* editor = static_cast<qgui::AEffGUIEditor*>(ui->effect->getEditor());
     ui->dispatch(effEditIdle);
+    if (ui->effect->programRefused) {
+        ui->effect->programRefused = false;
+        ui->effect->dropRename = false;
+        if (auto* presets = static_cast<CPresetSystemEditor*>(ui->effect->getEditor())) {
+            presets->showBankInPanel();
+            presets->showMessage(kWaitingText);
+        }
+    }
     ui->sendChangedPorts();
-    if (ui->exchangesBanks())
+    if (ui->exchangesBanks()) {
+        ui->followEffectBank();
         ui->sendChangedBank();
+    }
     // A window the host destroyed under us: the UI is closed.
     return editor->getFrame() && editor->getFrame()->getSystemWindow() ? 0 : 1;
 }

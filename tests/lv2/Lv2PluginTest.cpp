@@ -19,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <string>
 
 using namespace lv2test;
 using namespace lv2ports;
@@ -308,6 +309,35 @@ TEST(Lv2State, ForeignOrDamagedBanksAreRefusedAndTheBankStays)
     EXPECT_EQ(instance.savedBank(), bank);
 }
 
+// Two editors' banks taken in one run (a host that holds editors' messages until the effect runs):
+// each editor hears its own number with the bank the effect then holds, the later bank's last.
+TEST(Lv2State, EveryEditorsBankTakenInOneRunIsAnsweredWithItsNumber)
+{
+    Lv2World world;
+    Lv2Instance instance(world, kStereoUri, kRate);
+    ASSERT_TRUE(instance.valid());
+    instance.activate();
+    const std::vector<unsigned char> first = editedBank(instance.savedBank());
+    std::vector<unsigned char> second = first;
+    std::memcpy(second.data() + kChunkRecordsOffset, "Second", 6);
+    instance.sendBankMessage(bankSetMessage(world, first, 501));
+    instance.sendBankMessage(bankSetMessage(world, second, 502));
+    std::vector<float> silence(64, 0.0f);
+    float* channels[2] = {silence.data(), silence.data()};
+    instance.run(channels, channels, 64);
+    const std::vector<std::vector<unsigned char>> sent = instance.takeBankMessages();
+    ASSERT_EQ(sent.size(), 3u) << "two banks and the change of state";
+    const std::vector<unsigned char> now = instance.savedBank();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(now.data() + kChunkRecordsOffset), 6), "Second");
+    for (int i = 0; i < 2; ++i) {
+        int32_t sequence = 0;
+        EXPECT_EQ(bankInMessage(world, sent[i], &sequence), now);
+        EXPECT_EQ(sequence, 501 + i);
+    }
+    instance.run(channels, channels, 64);
+    EXPECT_TRUE(instance.takeBankMessages().empty()) << "an answer went twice";
+}
+
 // A bank message whose value claims more than its object holds, at the very end of the host's
 // buffer: the effect reads nothing past the message and keeps its bank.
 TEST(Lv2State, ABankMessageReachingPastItsObjectIsIgnored)
@@ -389,10 +419,13 @@ TEST(Lv2State, TheBankTravelsToAndFromTheEditorOverTheAtomPorts)
         }
         EXPECT_EQ(now, expected) << plugin.uri;
 
-        // Malformed or foreign messages: nothing changes. A foreign bank is answered with the
-        // effect's own, the rest not at all.
+        // Malformed or foreign messages, a bank of another format version and the same bank
+        // again: nothing changes, and the host hears of no change of state. A bank is answered
+        // with the effect's own, the rest not at all.
         std::vector<unsigned char> foreign = edited;
         writeWord(foreign.data(), kChunkIdentifierOffset, 0x41424344);
+        std::vector<unsigned char> otherVersion = before;
+        writeWord(otherVersion.data(), kChunkTagOffset, 0x02000000);
         std::vector<unsigned char> truncated = bankSetMessage(world, edited);
         truncated.resize(truncated.size() - 8);
         reinterpret_cast<LV2_Atom*>(truncated.data())->size -= 8;
@@ -401,7 +434,8 @@ TEST(Lv2State, TheBankTravelsToAndFromTheEditorOverTheAtomPorts)
         const struct {
             std::vector<unsigned char> message;
             bool answered;
-        } junk[] = {{bankSetMessage(world, foreign, 78), true}, {truncated, false}, {notAnObject, false}};
+        } junk[] = {{bankSetMessage(world, foreign, 78), true}, {bankSetMessage(world, otherVersion, 79), true},
+                    {bankSetMessage(world, edited, 80), true}, {truncated, false}, {notAnObject, false}};
         for (const auto& c : junk) {
             instance.sendBankMessage(c.message);
             instance.run(channels, channels, 64);

@@ -1,6 +1,7 @@
 // The bundle under a stress host's checks that apply to LV2: sample rates, block sizes and
 // in-place buffers, port changes while running, instances on several threads, and run()
 // allocating and locking nothing.
+#include "Lv2BankAccess.h"
 #include "Lv2Ports.h"
 #include "Lv2TestHost.h"
 #include "ParameterModel.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -192,4 +194,63 @@ TEST(Lv2Stress, RunAllocatesAndLocksNothingAndSurvivesUnusablePortValues)
         const float reduction = instance.control("gain_reduction");
         EXPECT_TRUE(reduction >= 0.0f && reduction <= 1.0f);
     }
+}
+
+// A UI given the effect itself reads its bank on the UI's thread while the audio thread takes
+// whole banks from the bank port: every copy the reader calls whole is one of the banks, never a
+// mix of two.
+TEST(Lv2Stress, ABankReadDirectlyDuringBankChangesIsWholeOrRefused)
+{
+    Lv2World world;
+    Lv2Instance instance(world, kStereoUri, 48000.0);
+    ASSERT_TRUE(instance.valid());
+    const BankAccess* access = bankAccessAt(lilv_instance_get_handle(instance.lilvInstance()));
+    ASSERT_NE(access, nullptr);
+    instance.activate();
+    std::vector<float> silence(64, 0.0f);
+    float* channels[2] = {silence.data(), silence.data()};
+    // Two banks that differ in every name and every value but those of the ports' program.
+    std::vector<std::vector<unsigned char>> banks;
+    std::vector<std::vector<unsigned char>> messages;
+    for (int b = 0; b < 2; ++b) {
+        std::vector<unsigned char> bank = instance.savedBank();
+        for (int program = 0; program < kNumPresetPrograms; ++program) {
+            unsigned char* record = bank.data() + kChunkRecordsOffset + program * sizeof(ProgramRecord);
+            std::memset(record, 'a' + b, kProgramNameLength);
+            for (int p = 0; p < kNumParams && program > 0; ++p) {
+                const float value = b == 0 ? 0.25f : 0.75f;
+                std::memcpy(record + kProgramNameLength + 4 * p, &value, sizeof value);
+            }
+        }
+        messages.push_back(bankSetMessage(world, bank, 100 + b));
+        instance.sendBankMessage(messages.back());
+        instance.run(channels, channels, 64);
+        instance.takeBankMessages();
+        banks.push_back(instance.savedBank());
+    }
+    ASSERT_NE(banks[0], banks[1]);
+
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        for (int k = 0; k < 10000; ++k) {
+            instance.sendBankMessage(messages[k % 2]);
+            instance.run(channels, channels, 64);
+            instance.takeBankMessages();
+        }
+        stop = true;
+    });
+    int whole = 0, mixed = 0;
+    std::vector<unsigned char> image(kStateChunkSize);
+    while (!stop) {
+        std::int32_t sequence = 0;
+        std::uint32_t version = 0;
+        if (!access->read(access, image.data(), &sequence, &version))
+            continue;
+        ++whole;
+        const int expected = sequence == 100 ? 0 : 1;
+        mixed += image == banks[expected] ? 0 : 1;
+    }
+    audio.join();
+    EXPECT_GT(whole, 0);
+    EXPECT_EQ(mixed, 0) << "of " << whole << " copies called whole";
 }

@@ -14,8 +14,10 @@
 #include <X11/keysym.h>
 
 #include "lv2/atom/atom.h"
+#include "lv2/instance-access/instance-access.h"
 #include "lv2/options/options.h"
 #include "lv2/presets/presets.h"
+#include "lv2/state/state.h"
 #include "lv2/ui/ui.h"
 
 #include <dlfcn.h>
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,9 +57,10 @@ struct Touch {
 // The host side of one UI: the features an embedding host passes, and what the UI sent back.
 class UiHost {
 public:
-    // scaleFactor: the ui:scaleFactor option passed, none when 0.
+    // scaleFactor: the ui:scaleFactor option passed, none when 0. effect: the instance given as
+    // instance access, none when null.
     UiHost(lv2test::Lv2World& world, Window parent, const char* pluginUri = kStereoUri, bool withParent = true,
-           float scaleFactor = 0.0f)
+           float scaleFactor = 0.0f, lv2test::Lv2Instance* effect = nullptr)
     {
         const LilvPlugin* plugin = world.plugin(kStereoUri);
         LilvUIs* uis = plugin ? lilv_plugin_get_uis(plugin) : nullptr;
@@ -103,6 +107,10 @@ public:
                           map->map(map->handle, LV2_ATOM__Float), &scale};
             optionsFeature = {LV2_OPTIONS__options, options};
             features.push_back(&optionsFeature);
+        }
+        if (effect) {
+            instanceFeature = {LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(effect->lilvInstance())};
+            features.push_back(&instanceFeature);
         }
         features.insert(features.end(), {&resizeFeature, &touchFeature, &idleFeature, nullptr});
         handle = descriptor->instantiate(descriptor, pluginUri, QG_LV2_BUNDLE "/", writePort, this, &widget,
@@ -156,6 +164,10 @@ public:
                                aligned.data());
     }
 
+    // Called inside the UI's write() for each bank message, once the UI is open: a host that
+    // answers at once.
+    std::function<void(const std::vector<unsigned char>&)> onBankMessage;
+
     std::string binaryPath, uiUri;
     const LV2UI_Descriptor* descriptor = nullptr;
     LV2UI_Handle handle = nullptr;
@@ -171,6 +183,8 @@ private:
             ASSERT_EQ(port, bankInputPort(host->channels));
             const auto* bytes = static_cast<const unsigned char*>(buffer);
             host->bankMessages.emplace_back(bytes, bytes + size);
+            if (host->onBankMessage && host->handle)
+                host->onBankMessage(std::vector<unsigned char>(bytes, bytes + size));
             return;
         }
         ASSERT_EQ(format, 0u);
@@ -183,7 +197,7 @@ private:
     void* library = nullptr;
     LV2UI_Resize resize{};
     LV2UI_Touch touch{};
-    LV2_Feature parentFeature{}, resizeFeature{}, touchFeature{}, idleFeature{}, optionsFeature{};
+    LV2_Feature parentFeature{}, resizeFeature{}, touchFeature{}, idleFeature{}, optionsFeature{}, instanceFeature{};
     float scale = 0.0f;
     LV2_Options_Option options[2] = {};
     std::vector<const LV2_Feature*> features;
@@ -247,6 +261,44 @@ std::map<uint32_t, float> presetPorts(lv2test::Lv2World& world, const std::strin
     lilv_node_free(labelProperty);
     lilv_node_free(presetClass);
     return values;
+}
+
+// A bank as a session holds it: every name "<label> n", and the programs after the first at 10:1
+// and Time 3, which no factory program but the first has.
+std::vector<unsigned char> restoredBank(std::vector<unsigned char> bank, const char* label)
+{
+    for (int program = 0; program < kNumPresetPrograms; ++program) {
+        unsigned char* record = bank.data() + kChunkRecordsOffset + program * sizeof(ProgramRecord);
+        std::memset(record, 0, kProgramNameLength);
+        std::snprintf(reinterpret_cast<char*>(record), kProgramNameLength, "%s %d", label, program);
+        const float ratio = 1.0f, time = 0.3f;
+        if (program > 0) {
+            std::memcpy(record + kProgramNameLength + 4 * kRatio, &ratio, sizeof ratio);
+            std::memcpy(record + kProgramNameLength + 4 * kTime, &time, sizeof time);
+        }
+    }
+    return bank;
+}
+
+// The port values of a program in a bank.
+std::map<uint32_t, float> programPorts(const std::vector<unsigned char>& bank, int program)
+{
+    std::map<uint32_t, float> ports;
+    const unsigned char* values = bank.data() + kChunkRecordsOffset + program * sizeof(ProgramRecord) + kProgramNameLength;
+    for (int input = 0; input < kNumControlInputs; ++input) {
+        float value;
+        std::memcpy(&value, values + 4 * kControlInputs[input].parameter, sizeof value);
+        ports[kControlInputs[input].port] = portFromNormalised(input, value);
+    }
+    return ports;
+}
+
+// The host puts the UI's port writes on the effect's control ports.
+void applyWrites(lv2test::Lv2Instance& effect, const std::vector<PortWrite>& writes)
+{
+    for (const PortWrite& write : writes)
+        if (write.port < static_cast<uint32_t>(kNumControlInputs))
+            effect.control(kControlInputs[write.port].symbol) = write.value;
 }
 
 class Lv2UiTest : public ::testing::Test {
@@ -353,6 +405,7 @@ TEST_F(Lv2UiTest, TheEffectsBankIsThePanelsAndThePanelsChangesReachTheEffect)
     ui->bankEvent(lv2test::bankSetMessage(world, effect.savedBank()));
     host->pump(ui->idler(), 100);
     EXPECT_TRUE(ui->takeWrites().empty()) << "the same program needs no port";
+    EXPECT_TRUE(ui->takeTouches().empty()) << "a gesture that marks the session modified";
     EXPECT_TRUE(ui->takeBankMessages().empty()) << "the effect's bank went back to it";
 
     // Two steps up, relayed at once: program 2 with the effect's values, and the bank with the
@@ -459,10 +512,11 @@ TEST_F(Lv2UiTest, ARenameTheHostDoesNotCarryIsKeptAndSaidToBeUnsaved)
     EXPECT_EQ(programNameIn(lv2test::bankInMessage(world, again[0]), 0), "Mine");
 }
 
-// A session reopened in Qtractor: the effect holds restored names, but the UI shows its own
-// factory bank until the effect runs and answers. An edit made before that answer sends nothing
-// built on the factory bank: a rename of the current program is kept on top of the effect's
-// bank, any other edit gives way to it and the name field says so.
+// A session reopened in a host that gives no instance access and runs the effect only while
+// playing: the effect holds restored names, but the UI shows its own factory bank until the
+// effect runs and answers. An edit made before that answer sends nothing built on the factory
+// bank: a rename of the current program is kept on top of the effect's bank. (A program chosen
+// meanwhile is refused: ProgramsAreChosenFromTheEffectsBankOnly.)
 TEST_F(Lv2UiTest, AnEditBeforeTheEffectsFirstBankKeepsTheRestoredNames)
 {
     struct Case {
@@ -473,7 +527,6 @@ TEST_F(Lv2UiTest, AnEditBeforeTheEffectsFirstBankKeepsTheRestoredNames)
     };
     const Case cases[] = {
         {"rename", [this] { rename("Mine"); }, "Mine", true},
-        {"program step", [this] { drive([](Input& in) { in.click(295, 291); }); }, "Restored 0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -513,6 +566,178 @@ TEST_F(Lv2UiTest, AnEditBeforeTheEffectsFirstBankKeepsTheRestoredNames)
         EXPECT_EQ(names, expected);
         EXPECT_EQ(nameArea() == edited, c.keptInPanel) << "the panel's name field";
     }
+}
+
+// Without instance access and before the effect's first bank, the panel's programs are the
+// factory's: one chosen would put a factory program's values on the ports, over the restored
+// program. The panel stays on its program and says it waits; once the bank is here, programs are
+// chosen from it.
+TEST_F(Lv2UiTest, ProgramsAreChosenFromTheEffectsBankOnly)
+{
+    lv2test::Lv2Instance effect(world, kStereoUri, 48000.0);
+    ASSERT_TRUE(effect.valid());
+    const std::vector<unsigned char> restored = restoredBank(effect.savedBank(), "Restored");
+    ASSERT_EQ(effect.restoreBank(restored, LV2_ATOM__Chunk), 0);
+    effect.activate();
+    lv2test::QueuedBankRelay qtractor(world, effect);
+    qtractor.play();  // ports applied over the restored program
+    const std::vector<unsigned char> before = effect.savedBank();
+    qtractor.fromUi(ui->takeBankMessages());  // the request, held while the host is stopped
+
+    const std::vector<uint32_t> shown = nameArea();
+    drive([](Input& in) {
+        in.click(295, 291);
+        in.wait(600);
+        in.click(295, 291);
+    });
+    const std::vector<PortWrite> early = ui->takeWrites();
+    EXPECT_TRUE(early.empty()) << "a factory program's values went to the ports";
+    EXPECT_FALSE(nameArea() == shown) << "the name field does not say that it waits";
+    applyWrites(effect, early);
+    qtractor.fromUi(ui->takeBankMessages());
+    for (int run = 0; run < 2; ++run) {
+        for (const std::vector<unsigned char>& answer : qtractor.play())
+            ui->bankEvent(answer);
+        host->pump(ui->idler(), 100);
+        qtractor.fromUi(ui->takeBankMessages());
+    }
+    EXPECT_EQ(effect.savedBank(), before) << "the restored bank or its current program changed";
+
+    // One program up, now from the effect's bank: its program 1 and the ports that go with it.
+    drive([](Input& in) { in.click(295, 291); });
+    const std::map<uint32_t, float> written = lastValues(ui->takeWrites());
+    const std::map<uint32_t, float> expected = programPorts(before, 1), current = programPorts(before, 0);
+    for (const auto& [port, value] : expected) {
+        if (current.at(port) == value)
+            continue;
+        ASSERT_EQ(written.count(port), 1u) << "port " << port;
+        EXPECT_EQ(written.at(port), value) << "port " << port;
+    }
+    EXPECT_FALSE(written.empty());
+}
+
+// Hosts that give the UI the effect itself (Ardour, Qtractor and jalv do): the editor shows the
+// effect's bank as it opens and after a state restore, with the host stopped throughout, as a
+// UI that got the bank by message shows it; and it asks for nothing.
+TEST_F(Lv2UiTest, WithInstanceAccessTheEffectsBankIsShownWithoutARun)
+{
+    lv2test::Lv2Instance effect(world, kStereoUri, 48000.0);
+    ASSERT_TRUE(effect.valid());
+    const std::vector<unsigned char> restored = restoredBank(effect.savedBank(), "Restored");
+    const std::vector<unsigned char> again = restoredBank(effect.savedBank(), "Again");
+    // What a UI shows for each bank, received as a message.
+    const std::vector<uint32_t> factory = nameArea();
+    ui->bankEvent(lv2test::bankSetMessage(world, restored));
+    host->pump(ui->idler(), 100);
+    const std::vector<uint32_t> restoredShown = nameArea();
+    ui->bankEvent(lv2test::bankSetMessage(world, again));
+    host->pump(ui->idler(), 100);
+    const std::vector<uint32_t> againShown = nameArea();
+    ASSERT_FALSE(restoredShown == factory);
+    ASSERT_FALSE(restoredShown == againShown);
+
+    ASSERT_EQ(effect.restoreBank(restored, LV2_ATOM__Chunk), 0);
+    ui.reset();
+    ui = std::make_unique<UiHost>(world, host->parent(), kStereoUri, true, 0.0f, &effect);
+    ASSERT_NE(ui->handle, nullptr);
+    host->pump(ui->idler(), 100);
+    EXPECT_TRUE(nameArea() == restoredShown) << "the restored names are not shown";
+    EXPECT_TRUE(ui->takeBankMessages().empty()) << "a request that only a run could answer";
+    EXPECT_TRUE(ui->takeWrites().empty());
+    EXPECT_TRUE(ui->takeTouches().empty()) << "a gesture that marks the session modified";
+
+    ASSERT_EQ(effect.restoreBank(again, LV2_ATOM__Chunk), 0);
+    host->pump(ui->idler(), 100);
+    EXPECT_TRUE(nameArea() == againShown) << "a restore with the editor open is not shown";
+
+    // A program chosen is the effect's, and the bank sent holds the effect's names.
+    drive([](Input& in) { in.click(295, 291); });
+    const std::map<uint32_t, float> written = lastValues(ui->takeWrites());
+    ASSERT_EQ(written.count(kPortRatio), 1u);
+    EXPECT_EQ(written.at(kPortRatio), programPorts(again, 1).at(kPortRatio));
+    const std::vector<std::vector<unsigned char>> sent = ui->takeBankMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    const std::vector<unsigned char> bank = lv2test::bankInMessage(world, sent[0]);
+    ASSERT_EQ(bank.size(), static_cast<size_t>(kStateChunkSize));
+    EXPECT_EQ(readWord(bank.data(), kChunkIndexOffset), 1u);
+    EXPECT_EQ(programNameIn(bank, 0), "Again 0");
+}
+
+// A host that runs the effect and answers inside the UI's own write(): the answer counts, so the
+// panel neither says that names are not saved nor sends the bank again, and the host hears of
+// one change of state.
+TEST_F(Lv2UiTest, AnAnswerArrivingInsideTheUisWriteCounts)
+{
+    lv2test::Lv2Instance effect(world, kStereoUri, 48000.0);
+    ASSERT_TRUE(effect.valid());
+    effect.activate();
+    const LV2_URID stateChanged = world.map()->map(world.map()->handle, LV2_STATE__StateChanged);
+    int banksSent = 0, changes = 0;
+    ui->onBankMessage = [&](const std::vector<unsigned char>& message) {
+        banksSent += lv2test::bankInMessage(world, message).empty() ? 0 : 1;
+        effect.sendBankMessage(message);
+        std::vector<float> silence(64, 0.0f);
+        float* channels[2] = {silence.data(), silence.data()};
+        effect.run(channels, channels, 64);
+        for (const std::vector<unsigned char>& answer : effect.takeBankMessages()) {
+            if (answer.size() >= sizeof(LV2_Atom_Object) &&
+                reinterpret_cast<const LV2_Atom_Object*>(answer.data())->body.otype == stateChanged)
+                ++changes;
+            else
+                ui->bankEvent(answer);
+        }
+    };
+    for (const std::vector<unsigned char>& request : ui->takeBankMessages())
+        ui->onBankMessage(request);
+    host->pump(ui->idler(), 100);
+
+    rename("Mine");
+    host->pump(ui->idler(), 100);
+    const std::vector<uint32_t> renamed = nameArea();
+    host->pump(ui->idler(), 2500);
+    EXPECT_TRUE(nameArea() == renamed) << "the name field says the name is not saved";
+    EXPECT_EQ(banksSent, 1) << "the bank went again";
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(programNameIn(effect.savedBank(), 0), "Mine");
+}
+
+// Two UIs on one effect, and a host that holds their banks until the effect runs: both banks
+// arrive in one run and the later one stands. Each UI hears its own answer, so the UI whose bank
+// went first takes the later bank instead of sending its own again over it.
+TEST_F(Lv2UiTest, TwoUisBanksInOneRunEachGetTheirAnswer)
+{
+    lv2test::Lv2Instance effect(world, kStereoUri, 48000.0);
+    ASSERT_TRUE(effect.valid());
+    effect.activate();
+    lv2test::QueuedBankRelay qtractor(world, effect);
+    qtractor.fromUi(ui->takeBankMessages());
+    for (const std::vector<unsigned char>& answer : qtractor.play())
+        ui->bankEvent(answer);
+    host->pump(ui->idler(), 100);
+
+    rename("Older");
+    host->pump(ui->idler(), 100);
+    qtractor.fromUi(ui->takeBankMessages());
+    // The other UI's bank, numbered as that UI numbers its banks.
+    std::vector<unsigned char> newer = effect.savedBank();
+    std::memset(newer.data() + kChunkRecordsOffset, 0, kProgramNameLength);
+    std::memcpy(newer.data() + kChunkRecordsOffset, "Newer", 5);
+    qtractor.fromUi(lv2test::bankSetMessage(world, newer, 12345));
+    for (const std::vector<unsigned char>& answer : qtractor.play())
+        ui->bankEvent(answer);
+    host->pump(ui->idler(), 2500);
+    qtractor.fromUi(ui->takeBankMessages());
+    for (const std::vector<unsigned char>& answer : qtractor.play())
+        ui->bankEvent(answer);
+    EXPECT_EQ(programNameIn(effect.savedBank(), 0), "Newer");
+
+    // The panel holds the later bank: the next change carries it.
+    drive([](Input& in) { in.click(295, 291); });
+    qtractor.fromUi(ui->takeBankMessages());
+    qtractor.play();
+    const std::vector<unsigned char> saved = effect.savedBank();
+    EXPECT_EQ(readWord(saved.data(), kChunkIndexOffset), 1u);
+    EXPECT_EQ(programNameIn(saved, 0), "Newer");
 }
 
 // A bank message whose value claims more than its object holds, at the very end of the host's
@@ -611,6 +836,9 @@ TEST_F(Lv2UiTest, GesturesWritePortsInTheirUnitsWithTouches)
 
 TEST_F(Lv2UiTest, TheProgramStepperWritesThePresetsPortValues)
 {
+    // The effect's bank, the factory's, as a host relays it: programs come from it.
+    ui->bankEvent(lv2test::bankSetMessage(world, lv2test::Lv2Instance(world, kStereoUri, 48000.0).savedBank()));
+    host->pump(ui->idler(), 100);
     // Two steps up from the first program ("Current", whose values "Default" shares).
     const std::map<uint32_t, float> second = presetPorts(world, "CompressLite1");
     ASSERT_EQ(second.size(), static_cast<size_t>(kNumControlInputs));
