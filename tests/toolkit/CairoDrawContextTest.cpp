@@ -133,6 +133,8 @@ TEST(CairoTextTest, ArialResolvesToAMetricCompatibleFontAndTextStaysInItsBox)
 
 // Names a Windows host stored in its code page: drawn as their Windows-1252 characters, measured
 // the same, and the context draws on afterwards (cairo stops for good at text that is not UTF-8).
+// Linux only: on Windows the GDI+ context is built in place of cairo's.
+#ifndef _WIN32
 TEST(CairoTextTest, TextThatIsNotUtf8IsDrawnAsWindows1252AndDrawingGoesOn)
 {
     struct Case {
@@ -167,5 +169,6 @@ TEST(CairoTextTest, TextThatIsNotUtf8IsDrawnAsWindows1252AndDrawingGoesOn)
         EXPECT_EQ(drawn.colorAt(1, 1), kRed) << "drawing goes on after " << c.utf8;
     }
 }
+#endif
 
 } // namespace
