@@ -297,8 +297,8 @@ bool FileChooserProcess::finished(std::vector<std::string>& chosen, bool& failed
         } else if (ended < 0 && errno != EINTR) {
             child = -1; // reaped by the host, or the host lets the system reap its children
         }
-        // Whatever it left behind (which may hold its output open) goes with it, at once,
-        // while the group's id cannot yet belong to anyone else.
+        // Whatever it left behind (which may hold its output open) goes with it, at once: the
+        // group's id stays reserved only while a member lives.
         if (child < 0)
             endGroup();
     }
