@@ -168,6 +168,62 @@ void BM_IdleNothingChanged(benchmark::State& state)
 }
 BENCHMARK(BM_IdleNothingChanged)->Unit(benchmark::kMicrosecond);
 
+// Opening the editor as a host does: effEditOpen at the zoom, then the first idle, which paints
+// the whole window from the pictures drawn for that zoom; then effEditClose.
+struct EditorOpening {
+    explicit EditorOpening(int zoom) : zoom(zoom) {}
+    AEffect* makeEffect() { return pluginMainEntry(&benchHost); }
+    void openPaintAndClose(AEffect* effect)
+    {
+        Editor::setDefaultZoom(zoom);
+        auto previous = platform::setPlatformFrameHook(&platform::createMemoryPlatformFrame);
+        effect->dispatcher(effect, effEditOpen, 0, 0, &parent, 0.0f);
+        platform::setPlatformFrameHook(std::move(previous));
+        Editor::setDefaultZoom(0);
+        effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+        effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    }
+    int zoom;
+    int parent = 0;
+};
+
+// The first open in a new instance while no other editor is open.
+void BM_EditorOpenNewInstance(benchmark::State& state)
+{
+    EditorOpening opening(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        AEffect* effect = opening.makeEffect();
+        opening.openPaintAndClose(effect);
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    }
+}
+BENCHMARK(BM_EditorOpenNewInstance)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The same instance's editor closed and opened again.
+void BM_EditorReopen(benchmark::State& state)
+{
+    EditorOpening opening(static_cast<int>(state.range(0)));
+    AEffect* effect = opening.makeEffect();
+    opening.openPaintAndClose(effect);
+    for (auto _ : state)
+        opening.openPaintAndClose(effect);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+BENCHMARK(BM_EditorReopen)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// A new instance's first open while another instance's editor is open at the same zoom.
+void BM_EditorOpenBesideAnother(benchmark::State& state)
+{
+    OpenEditor other(static_cast<int>(state.range(0)));
+    EditorOpening opening(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        AEffect* effect = opening.makeEffect();
+        opening.openPaintAndClose(effect);
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    }
+}
+BENCHMARK(BM_EditorOpenBesideAnother)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
 // What the LV2 editor adds to each idle: its bank as an image, compared with the bank last agreed
 // with the effect.
 void BM_LV2BankCheckPerIdle(benchmark::State& state)

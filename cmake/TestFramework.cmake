@@ -27,6 +27,10 @@ if(WIN32)
   endif()
   set(QG_WINE_ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEARCH=${QG_WINE_ARCH}" "WINEDEBUG=-all"
                           "WINEDLLOVERRIDES=mscoree,mshtml=")
+  if(QG_WINE_ARCH STREQUAL win64)
+    # Processes that Wine itself starts (wineboot's services) take the same 64-bit loader.
+    list(APPEND QG_WINE_ENVIRONMENT "WINELOADER=${CMAKE_CROSSCOMPILING_EMULATOR}")
+  endif()
   add_test(NAME wine_prefix COMMAND ${CMAKE_COMMAND} -E env ${QG_WINE_ENVIRONMENT}
                                     ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${QG_WINE_ENVIRONMENT}")

@@ -8,5 +8,6 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Windows test programs run under 32-bit Wine (Debian package wine32:i386), where the machine runs 32-bit code.
+# Windows test programs run under 32-bit Wine (Debian package wine32:i386), where the machine runs 32-bit code;
+# Debian's `wine` command is the one that starts the 32-bit loader.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

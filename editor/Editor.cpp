@@ -139,6 +139,14 @@ bool Editor::getRect(ERect** out)
     return AEffGUIEditor::getRect(out);
 }
 
+void Editor::holdPicturesOf(int percent)
+{
+    if (percent == 100)
+        pictureHold.reset();
+    else if (!pictureHold || pictureHold->zoom() != percent)
+        pictureHold = std::make_unique<qgui::ZoomedPictures::Hold>(percent);
+}
+
 bool Editor::setZoom(int percent)
 {
     if (!isZoomLevel(percent))
@@ -147,6 +155,8 @@ bool Editor::setZoom(int percent)
         return false;
     zoom = percent;
     storeZoom(percent);
+    if (frame)
+        holdPicturesOf(percent);
     updateRect();
     // The host may resize its window around ours or ignore us: ours has its new size either way.
     if (frame && effect && effect->getAudioMaster())
@@ -189,6 +199,7 @@ bool Editor::open(void* ptr)
     zoom = zoomToOpenAt(ptr);
     if (zoom != 100 && !frame->setZoom(zoom))
         zoom = 100;
+    holdPicturesOf(zoom);
     updateRect();
     frame->setBackground(backgroundBitmap);
     myFrame->setTakeFocusOnClick(false);

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "CPresetSystemEditor.h"
+#include "ZoomedPictures.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class CAbout;
 class CAnimKnob3;
@@ -62,6 +64,9 @@ private:
     bool buildKnob(CAnimKnob3*& knob, const KnobPlace& place);
     // rect (what effEditGetRect answers): the picture's size at the current zoom.
     void updateRect();
+    // Keeps the pictures of the zoom decoded for this editor's next open and for every other
+    // editor at that zoom; a new zoom lets the old one's go.
+    void holdPicturesOf(int percent);
     int zoomToOpenAt(void* parent) const;
     void showParameter(VstInt32 index);
     void applyMeterRequest(MeterRequest request);
@@ -78,6 +83,7 @@ private:
     CAbout* aboutSplash = nullptr;
     int zoom = 100;
     int screenScale = 0;
+    std::unique_ptr<qgui::ZoomedPictures::Hold> pictureHold;
 
     // Requests from other threads: one bit per parameter index, and the last meter request.
     std::atomic<uint32_t> pendingParameters{0};

@@ -12,6 +12,7 @@
 #include "CSaveLoadButton.h"
 #include "CNewFileSelector.h"
 #include "CTextEdit.h"
+#include "TextEncoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,12 +55,7 @@ const CRect kMenuRect(256, 286, 268, 298);
 // A program name as the panel shows it: at most 24 bytes, never ending inside a UTF-8 character.
 std::string panelName(const std::string& text)
 {
-    if (text.size() <= static_cast<size_t>(kProgramNameLength))
-        return text;
-    size_t end = kProgramNameLength;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
-        --end;
-    return text.substr(0, end);
+    return text.substr(0, qgui::characterCutLength(text, kProgramNameLength));
 }
 
 std::string recordName(const ProgramRecord& record)

@@ -1,14 +1,21 @@
 #include "ProgramRecord.h"
 
+#include "TextEncoding.h"
+
 #include <cstring>
 
 void storeProgramName(ProgramRecord& record, const char* source)
 {
-    bool ended = !source;
-    for (int i = 0; i < kProgramNameLength; ++i) {
-        ended = ended || source[i] == 0;
-        record.name.set(i, ended ? 0 : source[i]);
-    }
+    const std::string_view text = source ? std::string_view(source) : std::string_view();
+    char stored[kProgramNameLength + 1];
+    readProgramName(record, stored);
+    // The same name again (the panel's unchanged edit, a host's echo) keeps every stored byte,
+    // those after a NUL inside the name among them.
+    if (text == stored)
+        return;
+    const size_t length = qgui::characterCutLength(text, kProgramNameLength);
+    for (int i = 0; i < kProgramNameLength; ++i)
+        record.name.set(i, static_cast<size_t>(i) < length ? text[i] : 0);
 }
 
 void readProgramName(const ProgramRecord& record, char* text)

@@ -56,8 +56,9 @@ struct ProgramRecord {
 };
 static_assert(sizeof(ProgramRecord) == 72, "ProgramRecord is stored as 72 bytes in chunks and files");
 
-// Stores a name by the one rule every writer uses: shorter names are zero-padded,
-// longer ones keep their first 24 bytes without terminator. A null source stores "".
+// Stores a name by the one rule every writer uses: shorter names are zero-padded, longer ones
+// keep as many of their first 24 bytes as end between characters, without terminator when all
+// 24 do. A null source stores ""; the name already stored leaves the bytes as they are.
 void storeProgramName(ProgramRecord& record, const char* source);
 
 // Copies the name with a terminator into text, which must hold kProgramNameLength + 1 bytes.

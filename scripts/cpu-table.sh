@@ -37,8 +37,11 @@ for preset in win64 win32; do
   # A throw-away prefix of the DLL's word size in its build tree.
   export WINEPREFIX="$root/build/$preset/wineprefix-bench" WINEARCH=$preset WINEDEBUG=-all \
          WINEDLLOVERRIDES="mscoree,mshtml="
-  wine wineboot --init >/dev/null 2>&1
-  wine "build/$preset/bin/qg-cpu-table.exe" --kernel "$@" "build/$preset/bin/QuorvelGraywick.dll" |
+  # The loader of the DLL's word size: Debian's `wine` command is the 32-bit one when wine32 is there.
+  loader=wine
+  [ "$preset" = win64 ] && loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
+  "$loader" wineboot --init >/dev/null 2>&1
+  "$loader" "build/$preset/bin/qg-cpu-table.exe" --kernel "$@" "build/$preset/bin/QuorvelGraywick.dll" |
     tr -d '\r' | sed "s/^/$preset DLL, Wine\t/" >>"$results"
 done
 

@@ -19,9 +19,11 @@ XDG_CONFIG_HOME="$store" build/linux/bin/qg_editor_bench --benchmark_repetitions
 
 echo "== editor of the 64-bit DLL under Wine (GDI+, a real window on a virtual display)"
 prefix="$root/build/win64/wineprefix"
-[ -d "$prefix" ] || WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all wineboot --init >/dev/null 2>&1
+# Wine's 64-bit loader: Debian's `wine` command starts the 32-bit one whenever wine32 is installed.
+wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+[ -d "$prefix" ] || WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all "$wine64" wineboot --init >/dev/null 2>&1
 WINEPREFIX="$prefix" WINEDEBUG=-all xvfb-run -a -s "-screen 0 1024x768x24" \
-  wine build/win64/bin/qg_editor_timing.exe build/win64/bin/QuorvelGraywick.dll
+  "$wine64" build/win64/bin/qg_editor_timing.exe build/win64/bin/QuorvelGraywick.dll
 echo "== the same at 200 %"
 WINEPREFIX="$prefix" WINEDEBUG=-all xvfb-run -a -s "-screen 0 1024x768x24" \
-  wine build/win64/bin/qg_editor_timing.exe --zoom 200 build/win64/bin/QuorvelGraywick.dll
+  "$wine64" build/win64/bin/qg_editor_timing.exe --zoom 200 build/win64/bin/QuorvelGraywick.dll

@@ -3,6 +3,7 @@
 #include "CDrawContext.h"
 #include "platform/Platform.h"
 #include "platform/PlatformHooks.h"
+#include "ZoomedPictures.h"
 
 #include <utility>
 
@@ -29,12 +30,10 @@ const PixelImage* CBitmap::getZoomedPixels(int zoom) const
         return nullptr;
     if (!slot->tried) {
         slot->tried = true;
-        PixelImage loaded;
-        if (!platform::hasBitmapLoaderHook() && platform::loadZoomedResourceBitmap(resourceId, zoom, loaded)
-            && loaded.pixels.size() == static_cast<size_t>(loaded.width) * static_cast<size_t>(loaded.height))
-            slot->image = std::move(loaded);
+        if (!platform::hasBitmapLoaderHook())
+            slot->image = ZoomedPictures::get(resourceId, zoom);
     }
-    return slot->image.isEmpty() ? nullptr : &slot->image;
+    return slot->image.get();
 }
 
 void CBitmap::draw(CDrawContext& context, const CRect& dest, const CPoint& offset, float alpha) const

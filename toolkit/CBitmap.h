@@ -4,6 +4,8 @@
 #include "CReferenceCounter.h"
 #include "PixelImage.h"
 
+#include <memory>
+
 namespace qgui {
 
 class CDrawContext;
@@ -22,8 +24,9 @@ public:
     double getWidth() const { return image.width; }
     double getHeight() const { return image.height; }
     const PixelImage& getPixels() const { return image; }
-    // The picture drawn for zoom 150 or 200 (percent), loaded on first use and kept; null for a
-    // bitmap made from pixels, under a test's bitmap loader, or where the module has none.
+    // The picture drawn for zoom 150 or 200 (percent), loaded on first use and kept (one copy
+    // per process, see ZoomedPictures); null for a bitmap made from pixels, under a test's
+    // bitmap loader, or where the module has none.
     const PixelImage* getZoomedPixels(int zoom) const;
 
     void draw(CDrawContext& context, const CRect& dest, const CPoint& offset, float alpha = 1.0f) const;
@@ -33,7 +36,7 @@ private:
     PixelImage image;
     struct Zoomed {
         bool tried = false;
-        PixelImage image;
+        std::shared_ptr<const PixelImage> image;
     };
     mutable Zoomed zoomed150, zoomed200;
 };

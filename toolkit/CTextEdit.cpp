@@ -1,26 +1,22 @@
 #include "CTextEdit.h"
 
 #include "CFrame.h"
+#include "TextEncoding.h"
 #include "VstKeys.h"
 #include "platform/PlatformHooks.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qgui {
 
 namespace {
-// A field never holds more than this (bytes of UTF-8); longer input is cut.
+// A field never holds more than this many bytes; longer input is cut between characters.
 constexpr size_t kMaxTextLength = 255;
 
 std::string limited(const std::string& s)
 {
-    if (s.size() <= kMaxTextLength)
-        return s;
-    size_t end = kMaxTextLength;
-    // Cut before a UTF-8 continuation byte so that no character is split.
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xc0) == 0x80)
-        --end;
-    return s.substr(0, end);
+    return s.substr(0, characterCutLength(s, kMaxTextLength));
 }
 } // namespace
 
@@ -50,12 +46,13 @@ TextEditRequest CTextEdit::makeRequest() const
 {
     TextEditRequest request;
     request.rect = size;
-    request.text = text;
+    // Edited as it is drawn; the field's own limit applies to the shown text.
+    request.text = drawableUtf8(text);
     request.font = font;
     request.fontColor = fontColor;
     request.backColor = backColor;
     request.horizontalAlign = horiAlign;
-    request.maxLength = static_cast<int>(kMaxTextLength);
+    request.maxLength = static_cast<int>(std::max(kMaxTextLength, request.text.size()));
     return request;
 }
 
@@ -83,7 +80,9 @@ bool CTextEdit::beginTextEditing()
 
 void CTextEdit::commitText(const std::string& edited)
 {
-    setText(edited);
+    // Unchanged, the text keeps its bytes, whichever encoding they were in.
+    if (edited != drawableUtf8(text))
+        setText(edited);
     if (listener)
         listener->valueChanged(this);
     if (isDirty())

@@ -1,5 +1,6 @@
 // The editor of the built DLL in a real window under Windows (or Wine): time per host idle while
-// the needle moves, and per idle after a parameter change (whole-window repaint). Debian has no
+// the needle moves, per idle after a parameter change (whole-window repaint), and from opening
+// to the first paint (first open, the same editor again, a second instance's beside it). Debian has no
 // MinGW build of Google Benchmark, so this program times with the performance counter itself,
 // the median of several rounds. usage: qg_editor_timing.exe PLUGIN.dll
 #include "Host.h"
@@ -94,6 +95,19 @@ Cost medianCost(vsthost::HostedPlugin& plugin, Prepare prepare)
     return {walls[walls.size() / 2], processors[processors.size() / 2]};
 }
 
+// Milliseconds from effEditOpen to the end of the first idle, which paints the whole window from
+// the pictures for the zoom; 0 when the editor does not open.
+double openMilliseconds(vsthost::HostedPlugin& plugin, HWND parent)
+{
+    const double start = now();
+    if (plugin.dispatch(effEditOpen, 0, 0, parent) != 1)
+        return 0.0;
+    pump();
+    plugin.dispatch(effEditIdle);
+    pump();
+    return (now() - start) * 1e3;
+}
+
 } // namespace
 
 // The zoom the editor opens at, as its menu stores it for the user (REG_SZ "Zoom"); empty text
@@ -133,7 +147,8 @@ int main(int argc, char** argv)
         return 1;
     }
     HWND host = makeHostWindow();
-    if (plugin->dispatch(effEditOpen, 0, 0, host) != 1) {
+    const double firstOpen = openMilliseconds(*plugin, host);
+    if (firstOpen <= 0.0) {
         std::fprintf(stderr, "qg_editor_timing: the editor did not open\n");
         return 1;
     }
@@ -157,6 +172,26 @@ int main(int argc, char** argv)
                 needle.processor * 33.0 / 1e4);
     std::printf("%-30s %10.1f %14.1f %21.2f%%\n", "after a parameter (window)", repaint.wall, repaint.processor,
                 repaint.processor * 33.0 / 1e4);
+
+    // Opening again: the same instance's editor, and a second instance's beside the first.
+    std::vector<double> reopens;
+    for (int i = 0; i < 5; ++i) {
+        plugin->dispatch(effEditClose);
+        pump();
+        reopens.push_back(openMilliseconds(*plugin, host));
+    }
+    std::sort(reopens.begin(), reopens.end());
+    double besideAnother = 0.0;
+    HWND secondHost = makeHostWindow();
+    if (auto second = vsthost::HostedPlugin::load(argv[1], error)) {
+        besideAnother = openMilliseconds(*second, secondHost);
+        second->dispatch(effEditClose);
+    }
+    DestroyWindow(secondHost);
+    std::printf("%-30s %10s\n", "editor open to first paint", "wall ms");
+    std::printf("%-30s %10.1f\n", "first in the process", firstOpen);
+    std::printf("%-30s %10.1f\n", "same editor again (median)", reopens[reopens.size() / 2]);
+    std::printf("%-30s %10.1f\n", "second instance beside", besideAnother);
     plugin->dispatch(effEditClose);
     DestroyWindow(host);
     storeZoom(L"");

@@ -4,7 +4,9 @@
 #include "support/EditorHost.h"
 
 #include "CAnimKnob3.h"
+#include "CBitmap.h"
 #include "PixelImage.h"
+#include "ZoomedPictures.h"
 #include "platform/Platform.h"
 #include "platform/PlatformHooks.h"
 
@@ -130,6 +132,61 @@ TEST_P(EditorZoomTest, ControlsTakeTheSameValuesAsAt100)
         host.move(x, y - step, kLButton);
     host.release(x, y - 25);
     EXPECT_EQ(host.getParameter(kOutput), 0.1f) << "25 px for 6 steps of 60";
+}
+
+// The pictures drawn for a zoom are decoded once per process: bitmaps of one resource draw from
+// one copy, a second editor and a reopened one decode nothing, and once no editor holds the zoom
+// and no bitmap draws them, they are released (the next editor decodes them again).
+TEST(ZoomedPicturesOncePerProcess, BitmapsOfOneResourceShareOnePicture)
+{
+    for (int zoom : {150, 200}) {
+        auto* a = new CBitmap(12128);
+        auto* b = new CBitmap(12128);
+        ASSERT_NE(a->getZoomedPixels(zoom), nullptr);
+        EXPECT_EQ(a->getZoomedPixels(zoom), b->getZoomedPixels(zoom)) << zoom;
+        a->forget();
+        b->forget();
+    }
+}
+
+TEST(ZoomedPicturesOncePerProcess, EditorsShareTheirZoomsPicturesUntilTheLastIsGone)
+{
+    Editor::setDefaultZoom(200);
+    const int before = ZoomedPictures::decodeCount();
+    int decoded = 0;
+    {
+        EditorHost first;
+        ASSERT_TRUE(first.open());
+        first.idle();
+        decoded = ZoomedPictures::decodeCount() - before;
+        EXPECT_GE(decoded, 10) << "the background, knobs, meter, switch and panel";
+
+        EditorHost second;
+        ASSERT_TRUE(second.open());
+        second.idle();
+        EXPECT_EQ(ZoomedPictures::decodeCount(), before + decoded) << "a second editor";
+        EXPECT_TRUE(windowPixels(first).pixels == windowPixels(second).pixels);
+
+        second.close();
+        first.close();
+        ASSERT_TRUE(first.open());
+        first.idle();
+        EXPECT_EQ(ZoomedPictures::decodeCount(), before + decoded) << "a reopened editor";
+
+        // Another zoom lets this one's go once no editor holds it.
+        first.close();
+        Editor::setDefaultZoom(150);
+        ASSERT_TRUE(first.open());
+        first.idle();
+        EXPECT_GT(ZoomedPictures::decodeCount(), before + decoded) << "150 % has pictures of its own";
+    }
+    Editor::setDefaultZoom(200);
+    const int afterAllGone = ZoomedPictures::decodeCount();
+    EditorHost third;
+    ASSERT_TRUE(third.open());
+    third.idle();
+    EXPECT_EQ(ZoomedPictures::decodeCount(), afterAllGone + decoded) << "released with the last editor";
+    Editor::setDefaultZoom(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EditorZoomTest, ::testing::Values(100, 150, 200));

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -907,6 +909,161 @@ namespace {
 TEST_F(EditorX11Test, PartialRepaintsAtZoomShowWhatAWholeRepaintShows)
 {
     checkPartialRepaints({"150", "200"});
+}
+
+} // namespace
+
+namespace {
+
+// The host chunk's layout: a header, then each program's 72 bytes, its 24 name bytes first.
+constexpr size_t kChunkIndexOffset = 12, kChunkRecordsOffset = 32, kRecordSize = 72, kNameBytes = 24;
+
+std::vector<unsigned char> hostChunk(vsthost::HostedPlugin& plugin)
+{
+    void* data = nullptr;
+    const VstIntPtr size = plugin.dispatch(effGetChunk, 0, 0, &data);
+    if (size <= 0 || !data)
+        return {};
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    return std::vector<unsigned char>(bytes, bytes + size);
+}
+
+std::string storedName(vsthost::HostedPlugin& plugin, size_t program)
+{
+    const std::vector<unsigned char> chunk = hostChunk(plugin);
+    const size_t at = kChunkRecordsOffset + program * kRecordSize;
+    if (chunk.size() < at + kNameBytes)
+        return "(no chunk)";
+    return std::string(chunk.begin() + static_cast<long>(at), chunk.begin() + static_cast<long>(at + kNameBytes));
+}
+
+// The 24 stored bytes of a name: zero-padded.
+std::string nameBytes(const std::string& name)
+{
+    std::string bytes = name.substr(0, kNameBytes);
+    bytes.resize(kNameBytes, '\0');
+    return bytes;
+}
+
+// Names as a Windows host, a file or a peer stored them, given to the plug-in in a host chunk
+// from the first program on; the current program is the given one.
+void loadNames(vsthost::HostedPlugin& plugin, const std::vector<std::string>& names, int current)
+{
+    std::vector<unsigned char> chunk = hostChunk(plugin);
+    ASSERT_GT(chunk.size(), kChunkRecordsOffset + names.size() * kRecordSize);
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string bytes = nameBytes(names[k]);
+        std::copy(bytes.begin(), bytes.end(), chunk.begin() + static_cast<long>(kChunkRecordsOffset + k * kRecordSize));
+    }
+    const uint32_t index = static_cast<uint32_t>(current);
+    std::memcpy(chunk.data() + kChunkIndexOffset, &index, sizeof index);
+    plugin.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data());
+}
+
+// Pixels of the window's area that differ between two captures.
+int changedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int stride, int left, int top,
+                  int right, int bottom)
+{
+    int changed = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            changed += a[static_cast<size_t>(y) * stride + x] != b[static_cast<size_t>(y) * stride + x];
+    return changed;
+}
+
+// Names that are not UTF-8 (a Windows host's code page, a cut inside a character, a lone
+// continuation byte) are drawn as Windows-1252 in the field and the menu, keep their bytes when
+// the field is committed unchanged, and become UTF-8 once edited. So do a NUL inside a name and
+// 24 bytes of two-byte characters.
+TEST_F(EditorX11Test, NamesOfAnyEncodingAreDrawnAndRoundTripThroughTheField)
+{
+    std::string accents;
+    for (int i = 0; i < 12; ++i)
+        accents += "\xc3\xa9";
+    struct Case {
+        std::string stored;
+        std::string edited; // after typing "x" at the end
+    };
+    const Case cases[] = {
+        {"Caf\xe9", "Caf\xc3\xa9x"},
+        {"\x93Vox\x94 \x80 D\xfcnn", "\xe2\x80\x9cVox\xe2\x80\x9d \xe2\x82\xac D\xc3\xbcnnx"},
+        {"Gr\xc3\xb6\xc3", "Gr\xc3\xb6\xc3\x83x"},
+        {"a\xa9z", "a\xc2\xa9zx"},
+        {std::string("Ab\0cd", 5), "Abx"},
+        {accents, accents}, // full: the "x" does not fit
+    };
+    const int count = static_cast<int>(std::size(cases));
+    std::vector<std::string> names;
+    for (const Case& c : cases)
+        names.push_back(c.stored);
+
+    loadNames(*plugin, {""}, 0);
+    host->pump(*plugin, 150);
+    const std::vector<uint32_t> emptyName = host->capture(host->editorWindow(), kWidth, kHeight);
+    for (int k = 0; k < count; ++k) {
+        const Case& c = cases[k];
+        loadNames(*plugin, names, k);
+        host->pump(*plugin, 150);
+        const std::vector<uint32_t> shown = host->capture(host->editorWindow(), kWidth, kHeight);
+        EXPECT_GT(changedPixels(emptyName, shown, kWidth, 138, 287, 252, 297), 20) << "drawn: " << c.stored;
+
+        drive([](Input& in) {
+            in.click(195, 292);
+            in.wait(100);
+            in.tap(XK_Return);
+        });
+        EXPECT_EQ(storedName(*plugin, static_cast<size_t>(k)), nameBytes(c.stored)) << "unchanged: " << c.stored;
+        const std::vector<uint32_t> committed = host->capture(host->editorWindow(), kWidth, kHeight);
+        EXPECT_EQ(changedPixels(shown, committed, kWidth, 138, 287, 252, 297), 0) << "still drawn: " << c.stored;
+    }
+
+    // The menu draws every entry after them.
+    loadNames(*plugin, names, 0);
+    host->pump(*plugin, 150);
+    std::vector<uint32_t> screen;
+    int stride = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    drive([&](Input& in) {
+        in.click(262, 292);
+        if (!waitForMenu(x, y, w, h))
+            return;
+        Display* display = XOpenDisplay(nullptr);
+        if (display) {
+            const Screen* s = DefaultScreenOfDisplay(display);
+            stride = s->width;
+            screen = host->capture(RootWindow(display, DefaultScreen(display)), s->width, s->height);
+            XCloseDisplay(display);
+        }
+        in.tap(XK_Escape);
+    });
+    ASSERT_FALSE(screen.empty()) << "no menu";
+    // Columns of 16, 16 and 1 rows of 18 pixels: the last entry of the first column and the
+    // entry alone in the third hold text.
+    const auto rowHasText = [&](int column, int row) {
+        const int left = x + column * w / 3 + 16, right = x + (column + 1) * w / 3 - 4;
+        const int top = y + 1 + row * 18 + 3, bottom = top + 12;
+        std::vector<uint32_t> blank(screen.size(), screen[static_cast<size_t>(top) * stride + right - 1]);
+        return changedPixels(blank, screen, stride, left, top, right, bottom);
+    };
+    for (int k = 0; k < count; ++k)
+        EXPECT_GT(rowHasText(0, k), 10) << "entry " << k;
+    EXPECT_GT(rowHasText(0, 15), 10) << "entry 15";
+    EXPECT_GT(rowHasText(2, 0), 10) << "entry 32";
+
+    // Edited, a name becomes UTF-8 of what the field showed, cut between characters.
+    for (int k = 0; k < count; ++k) {
+        const Case& c = cases[k];
+        loadNames(*plugin, names, k);
+        host->pump(*plugin, 150);
+        drive([](Input& in) {
+            in.click(195, 292);
+            in.wait(100);
+            in.tap(XK_End);
+            in.type("x");
+            in.tap(XK_Return);
+        });
+        EXPECT_EQ(storedName(*plugin, static_cast<size_t>(k)), nameBytes(c.edited)) << "edited: " << c.stored;
+    }
 }
 
 } // namespace

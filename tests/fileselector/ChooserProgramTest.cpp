@@ -286,4 +286,41 @@ TEST_F(StandIn, AStubbornChooserEndsWithTheSelector)
     }
 }
 
+// A process the chooser leaves running goes with it: the chooser's whole group is ended once the
+// chooser is reaped, whether or not the leftover holds the chooser's output open.
+TEST_F(StandIn, WhatTheChooserStartedEndsWithIt)
+{
+    const std::string pidFile = folder + "/pid";
+    const char* bodies[] = {
+        "/bin/sleep 30 >/dev/null & echo $! > PID; echo /tmp/chosen.qxp",
+        "/bin/sleep 30 & echo $! > PID; echo /tmp/chosen.qxp",
+        "(trap '' TERM; exec /bin/sleep 30) >/dev/null & echo $! > PID; echo /tmp/chosen.qxp",
+    };
+    // Alive: there, and not a zombie waiting for whoever adopted it.
+    const auto alive = [](pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            return false;
+        const size_t state = line.rfind(')');
+        return state != std::string::npos && state + 2 < line.size() && line[state + 2] != 'Z';
+    };
+    for (std::string body : bodies) {
+        body.replace(body.find("PID"), 3, "'" + pidFile + "'");
+        std::remove(pidFile.c_str());
+        install("zenity", body);
+        SelectorFor open(CNewFileSelector::kSelectFile);
+        EXPECT_TRUE(open->runModal()) << body;
+        EXPECT_STREQ(open->getNumSelectedFiles() == 1 ? open->getSelectedFile(0) : "", "/tmp/chosen.qxp") << body;
+        pid_t pid = 0;
+        std::ifstream(pidFile) >> pid;
+        ASSERT_GT(pid, 0) << body;
+        for (int i = 0; i < 100 && alive(pid); ++i)
+            usleep(10000);
+        EXPECT_FALSE(alive(pid)) << body;
+        if (alive(pid))
+            kill(pid, SIGKILL);
+    }
+}
+
 } // namespace

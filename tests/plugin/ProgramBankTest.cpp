@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -140,6 +141,44 @@ TEST_F(ProgramBank, NameOfExactlyTwentyFourCharactersHasNoTerminator)
     EXPECT_STREQ(name, "short");
     for (int i = 5; i < kProgramNameLength; ++i)
         EXPECT_EQ(record.name[i], 0);
+}
+
+// A host's rename longer than the field is cut between characters; a name that is not UTF-8
+// counts one character a byte. The name already stored keeps its bytes, those after a NUL too.
+TEST_F(ProgramBank, HostRenamesNeverSplitACharacter)
+{
+    std::string accents, euros;
+    for (int i = 0; i < 13; ++i)
+        accents += "\xc3\xa9";
+    for (int i = 0; i < 9; ++i)
+        euros += "\xe2\x82\xac";
+    struct Case {
+        std::string name;
+        std::string stored; // the 24 bytes
+    };
+    const Case cases[] = {
+        {accents, accents.substr(0, 24)},
+        {"a" + accents, "a" + accents.substr(0, 22) + std::string(1, '\0')},
+        {euros, euros.substr(0, 24)},
+        {"ab" + euros, "ab" + euros.substr(0, 21) + std::string(1, '\0')},
+        {std::string(30, '\xe9'), std::string(24, '\xe9')},
+    };
+    for (const Case& c : cases) {
+        std::string name = c.name;
+        plugin->setProgramName(name.data());
+        std::string stored;
+        for (int i = 0; i < kProgramNameLength; ++i)
+            stored += plugin->currentProgramRecord().name[i];
+        EXPECT_EQ(stored, c.stored) << c.name;
+    }
+
+    const unsigned char hidden[kProgramNameLength] = {'A', 'b', 0, 'c', 'd'};
+    storeNameBytes(plugin->currentProgramRecord(), hidden);
+    char same[] = "Ab";
+    plugin->setProgramName(same);
+    plugin->renameCurrentProgram("Ab");
+    for (int i = 0; i < kProgramNameLength; ++i)
+        EXPECT_EQ(plugin->currentProgramRecord().name[i], static_cast<char>(hidden[i])) << i;
 }
 
 TEST_F(ProgramBank, AutomatedChangeReachesHostAfterTheEffect)

@@ -131,4 +131,44 @@ TEST(CairoTextTest, ArialResolvesToAMetricCompatibleFontAndTextStaysInItsBox)
     EXPECT_GE(brightest, 190);
 }
 
+// Names a Windows host stored in its code page: drawn as their Windows-1252 characters, measured
+// the same, and the context draws on afterwards (cairo stops for good at text that is not UTF-8).
+// Linux only: on Windows the GDI+ context is built in place of cairo's.
+#ifndef _WIN32
+TEST(CairoTextTest, TextThatIsNotUtf8IsDrawnAsWindows1252AndDrawingGoesOn)
+{
+    struct Case {
+        const char* bytes;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"Caf\xe9", "Caf\xc3\xa9"},
+        {"\x93Vox\x94 \x80", "\xe2\x80\x9cVox\xe2\x80\x9d \xe2\x82\xac"},
+        {"Gr\xc3\xb6\xc3", "Gr\xc3\xb6\xc3\x83"},
+        {"a\xa9z", "a\xc2\xa9z"},
+    };
+    const auto draw = [](const char* text, double& width) {
+        PixelImage image(120, 30, 0xff000000u);
+        auto context = platform::createDrawContext(image);
+        context->setFont(CFontDesc{"Arial", 12.0});
+        context->setFontColor(CColor{200, 200, 200, 255});
+        width = context->getStringWidth(text);
+        context->drawString(text, CRect(5, 5, 115, 25), kLeftText, true);
+        context->setFillColor(kRed);
+        context->drawRect(CRect(0, 0, 2, 2), kDrawFilled);
+        context->flush();
+        return image;
+    };
+    for (const Case& c : cases) {
+        double width = 0.0, utf8Width = 0.0;
+        const PixelImage drawn = draw(c.bytes, width);
+        const PixelImage expected = draw(c.utf8, utf8Width);
+        EXPECT_GT(width, 10.0) << c.utf8;
+        EXPECT_DOUBLE_EQ(width, utf8Width) << c.utf8;
+        EXPECT_TRUE(drawn.pixels == expected.pixels) << c.utf8;
+        EXPECT_EQ(drawn.colorAt(1, 1), kRed) << "drawing goes on after " << c.utf8;
+    }
+}
+#endif
+
 } // namespace

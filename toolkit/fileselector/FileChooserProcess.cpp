@@ -214,24 +214,45 @@ void FileChooserProcess::end()
         close(output);
         output = -1;
     }
-    if (child <= 0)
-        return;
-    // Politely first; a stopped chooser is woken to hear it. Never a wait without a limit.
-    for (int signal : {SIGTERM, SIGKILL}) {
-        kill(-child, signal);
-        if (signal == SIGTERM)
-            kill(-child, SIGCONT);
-        const Clock::time_point limit = Clock::now() + (signal == SIGTERM ? kTermWait : kKillWait);
-        do {
-            const pid_t ended = waitpid(child, nullptr, WNOHANG);
-            if (ended == child || (ended < 0 && errno != EINTR)) {
-                child = -1;
-                return;
-            }
-            usleep(5000);
-        } while (Clock::now() < limit);
+    if (child > 0) {
+        // Politely first; a stopped chooser is woken to hear it. Never a wait without a limit.
+        for (int signal : {SIGTERM, SIGKILL}) {
+            kill(-group, signal);
+            if (signal == SIGTERM)
+                kill(-group, SIGCONT);
+            const Clock::time_point limit = Clock::now() + (signal == SIGTERM ? kTermWait : kKillWait);
+            do {
+                const pid_t ended = waitpid(child, nullptr, WNOHANG);
+                if (ended == child || (ended < 0 && errno != EINTR)) {
+                    child = -1;
+                    break;
+                }
+                usleep(5000);
+            } while (Clock::now() < limit);
+            if (child < 0)
+                break;
+        }
+        child = -1; // it did not go even after SIGKILL: leave it, rather than the host waiting
     }
-    child = -1; // it did not go even after SIGKILL: leave it, rather than the host waiting
+    endGroup();
+}
+
+void FileChooserProcess::endGroup()
+{
+    if (group <= 0)
+        return;
+    // Not our children: they cannot be waited for, only seen to go. A member that the system
+    // has not reaped yet still counts, so the wait stays bounded like the chooser's own.
+    for (int signal : {SIGTERM, SIGKILL}) {
+        if (kill(-group, signal) != 0)
+            break; // nobody left in the group
+        if (signal == SIGTERM)
+            kill(-group, SIGCONT);
+        const Clock::time_point limit = Clock::now() + (signal == SIGTERM ? kTermWait : kKillWait);
+        while (kill(-group, 0) == 0 && Clock::now() < limit)
+            usleep(5000);
+    }
+    group = -1;
 }
 
 bool FileChooserProcess::readOutput()
@@ -276,6 +297,10 @@ bool FileChooserProcess::finished(std::vector<std::string>& chosen, bool& failed
         } else if (ended < 0 && errno != EINTR) {
             child = -1; // reaped by the host, or the host lets the system reap its children
         }
+        // Whatever it left behind (which may hold its output open) goes with it, at once: the
+        // group's id stays reserved only while a member lives.
+        if (child < 0)
+            endGroup();
     }
     if (output >= 0 && child > 0)
         return false;

@@ -46,12 +46,15 @@ public:
     static constexpr std::size_t kOutputCap = 16 * 1024;
 
 private:
-    FileChooserProcess(pid_t child, int output) : child(child), output(output) {}
+    FileChooserProcess(pid_t child, int output) : child(child), group(child), output(output) {}
     // Reads what is there; true at the end of the output.
     bool readOutput();
     void end();
+    // What the chooser left running in its group, once the chooser itself is gone.
+    void endGroup();
 
-    pid_t child;      // also its process group; -1 once reaped or given up
+    pid_t child;      // -1 once reaped or given up
+    pid_t group;      // the chooser's process group; -1 once ended
     int output;       // the read end of the chooser's standard output; -1 at its end
     std::string text; // what it wrote
     bool overflowed = false;

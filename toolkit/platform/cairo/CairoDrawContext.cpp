@@ -2,6 +2,7 @@
 #include "CBitmap.h"
 #include "CDrawContext.h"
 #include "PixelImage.h"
+#include "TextEncoding.h"
 #include "platform/Platform.h"
 
 #include <cairo.h>
@@ -85,8 +86,11 @@ public:
         cairo_surface_destroy(source);
     }
 
-    void drawString(const std::string& text, const CRect& box, CHoriTxtAlign align, bool antialias) override
+    // cairo takes only valid UTF-8 (anything else puts the context into an error state that
+    // nothing resets): stored names may be in a Windows code page.
+    void drawString(const std::string& bytes, const CRect& box, CHoriTxtAlign align, bool antialias) override
     {
+        const std::string text = drawableUtf8(bytes);
         if (text.empty())
             return;
         begin(antialias);
@@ -111,8 +115,9 @@ public:
         cairo_restore(cr);
     }
 
-    double getStringWidth(const std::string& text) override
+    double getStringWidth(const std::string& bytes) override
     {
+        const std::string text = drawableUtf8(bytes);
         cairo_save(cr);
         selectFont(true);
         cairo_text_extents_t extents;
