@@ -898,7 +898,8 @@ private:
 };
 
 // What a file dialog covered, the name field with it, shows again once the dialog is gone,
-// without a repaint of the whole window: a cancelled dialog, a save, and a save that fails.
+// without a repaint of the whole window: a cancelled dialog, a save, and a save that fails, each
+// started while a name is typed.
 TEST_F(EditorDllTest, WhatAClosedFileDialogCoveredIsPaintedAgain)
 {
     char folder[MAX_PATH] = {};
@@ -920,6 +921,13 @@ TEST_F(EditorDllTest, WhatAClosedFileDialogCoveredIsPaintedAgain)
     }
     for (const std::string& answer : {std::string(), savedFile, protectedFile}) {
         SCOPED_TRACE(answer.empty() ? "cancelled" : answer);
+        // A name being typed when the button is pressed.
+        click(195, 292);
+        HWND field = GetFocus();
+        ASSERT_NE(field, nullptr);
+        SendMessageW(field, EM_SETSEL, 0, -1);
+        for (wchar_t ch : std::wstring(L"Typed"))
+            SendMessageW(field, WM_CHAR, ch, 1);
         if (answer.empty()) {
             DialogCanceller canceller(L"Save preset");
             rightClick(61, 285);
@@ -928,6 +936,7 @@ TEST_F(EditorDllTest, WhatAClosedFileDialogCoveredIsPaintedAgain)
             SaveDialogAnswerer answerer(answer);
             rightClick(61, 285);
         }
+        EXPECT_EQ(plugin->programName(), "Typed");
         for (int i = 0; i < 3; ++i) {
             idle();
             pumpFor(30);
