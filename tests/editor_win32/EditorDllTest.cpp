@@ -864,20 +864,35 @@ TEST_F(EditorDllTest, MenusFollowTheZoom)
     resizeHost(kWidth, kHeight);
 }
 
-// Answers the save dialog on another thread: types the path, and agrees to replace the file.
+// Answers the save dialog on another thread: types the path and agrees to replace the file, or
+// cancels (no path). First it leaves marks on the panel of the window under the dialog, as a
+// screen does where a closed dialog's pixels stay until the window paints them again.
 class SaveDialogAnswerer {
 public:
-    explicit SaveDialogAnswerer(const std::string& file)
-        : worker([this, path = std::wstring(file.begin(), file.end())] {
-              bool typed = false;
+    SaveDialogAnswerer(const std::string& file, HWND covered)
+        : worker([this, covered, path = std::wstring(file.begin(), file.end())] {
+              bool marked = false, typed = false;
               const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
               while (!stop && std::chrono::steady_clock::now() < deadline) {
                   if (HWND dialog = FindWindowW(L"#32770", L"Save preset")) {
-                      if (GetDlgItem(dialog, IDYES)) {
+                      if (!marked) {
+                          if (HDC dc = GetDC(covered)) {
+                              const RECT panel{100, 270, 300, kHeight};
+                              HBRUSH mark = CreateSolidBrush(RGB(255, 0, 255));
+                              FillRect(dc, &panel, mark);
+                              DeleteObject(mark);
+                              ReleaseDC(covered, dc);
+                          }
+                          marked = true;
+                      } else if (GetDlgItem(dialog, IDYES)) {
                           PostMessageW(dialog, WM_COMMAND, IDYES, 0);
                       } else if (!typed) {
-                          SetDlgItemTextW(dialog, 0x47c, path.c_str()); // the file name box
-                          PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                          if (path.empty()) {
+                              PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                          } else {
+                              SetDlgItemTextW(dialog, 0x47c, path.c_str()); // the file name box
+                              PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                          }
                           typed = true;
                       }
                   }
@@ -897,9 +912,8 @@ private:
     std::thread worker;
 };
 
-// What a file dialog covered, the name field with it, shows again once the dialog is gone,
-// without a repaint of the whole window: a cancelled dialog, a save, and a save that fails, each
-// started while a name is typed.
+// What a file dialog covered, the name field with it, shows again once the dialog is gone: a
+// cancelled dialog, a save, and a save that fails, each started while a name is typed.
 TEST_F(EditorDllTest, WhatAClosedFileDialogCoveredIsPaintedAgain)
 {
     char folder[MAX_PATH] = {};
@@ -913,27 +927,16 @@ TEST_F(EditorDllTest, WhatAClosedFileDialogCoveredIsPaintedAgain)
         std::fclose(file);
     }
     SetFileAttributesA(protectedFile.c_str(), FILE_ATTRIBUTE_READONLY);
-    char name[] = "Shown name";
-    plugin->dispatch(effSetProgramName, 0, 0, name);
-    for (int i = 0; i < 5; ++i) {
-        idle();
-        pumpFor(30);
-    }
     for (const std::string& answer : {std::string(), savedFile, protectedFile}) {
         SCOPED_TRACE(answer.empty() ? "cancelled" : answer);
-        // A name being typed when the button is pressed.
         click(195, 292);
         HWND field = GetFocus();
         ASSERT_NE(field, nullptr);
         SendMessageW(field, EM_SETSEL, 0, -1);
         for (wchar_t ch : std::wstring(L"Typed"))
             SendMessageW(field, WM_CHAR, ch, 1);
-        if (answer.empty()) {
-            DialogCanceller canceller(L"Save preset");
-            rightClick(61, 285);
-            EXPECT_TRUE(canceller.finish());
-        } else {
-            SaveDialogAnswerer answerer(answer);
+        {
+            SaveDialogAnswerer answerer(answer, window);
             rightClick(61, 285);
         }
         EXPECT_EQ(plugin->programName(), "Typed");
