@@ -36,6 +36,8 @@ constexpr int kMeterLitId = 12151;
 constexpr int kMeterOverlayId = 12152;
 constexpr int kMeterDimId = 12153;
 constexpr int kAboutId = 12200;
+// The faceplate's right and bottom edge: what a host's larger window shows beyond the picture.
+constexpr qgui::CColor kFaceplateEdge{20, 20, 21, 255};
 
 constexpr int kSwitchPositions = 3;
 const CPoint kMeterOrigin(150, 66);
@@ -202,6 +204,7 @@ bool Editor::open(void* ptr)
     holdPicturesOf(zoom);
     updateRect();
     frame->setBackground(backgroundBitmap);
+    frame->setBackgroundColor(kFaceplateEdge);
     myFrame->setTakeFocusOnClick(false);
     myFrame->setZoomMenuHandler([this](int percent) { setZoom(percent); });
     setKnobMode(kLinearMode);

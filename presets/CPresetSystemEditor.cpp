@@ -219,8 +219,12 @@ void CPresetSystemEditor::chooseFile(bool preset, bool save, bool reversed,
         return;
     }
     selector->forget();
-    if (!started)
+    if (!started) {
         showMessage(kNoFileDialogText);
+    } else if (frame) {
+        // A modal dialog has closed over the window, and what it covered may still show its pixels.
+        frame->invalid();
+    }
 }
 
 bool CPresetSystemEditor::acceptChosenPath(bool preset, const std::string& path, std::string& fileName)

@@ -75,6 +75,8 @@ public:
     bool platformOnKeyDown(VstKeyCode& key) override;
     bool platformOnKeyUp(VstKeyCode& key) override;
     void platformOnTimer() override;
+    // The frame's background colour.
+    CColor platformOutsideColor() const override { return getBackgroundColor(); }
 
 protected:
     ~CFrame() override;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -742,6 +743,215 @@ TEST_F(EditorDllTest, PartialRepaintsShowWhatAWholeRepaintShows)
         pumpFor(100);
     }
     resizeHost(kWidth, kHeight);
+}
+
+constexpr uint32_t kFaceplateEdge = 0x141415; // the faceplate's right and bottom edge
+
+// Pixels of a picture (width wide) in the rectangle that are not the colour.
+int pixelsOtherThan(const std::vector<uint32_t>& picture, int width, const RECT& area, uint32_t colour)
+{
+    int other = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            other += (picture[static_cast<size_t>(y) * width + x] & 0xffffffu) != colour;
+    return other;
+}
+
+// Pixels of the top-left part of a picture (width wide) that differ from a picture of that part's size.
+int differentInCorner(const std::vector<uint32_t>& picture, int width, const std::vector<uint32_t>& part,
+                      int partWidth, int partHeight)
+{
+    int different = 0;
+    for (int y = 0; y < partHeight; ++y)
+        for (int x = 0; x < partWidth; ++x)
+            different += (picture[static_cast<size_t>(y) * width + x] & 0xffffffu)
+                         != (part[static_cast<size_t>(y) * partWidth + x] & 0xffffffu);
+    return different;
+}
+
+// A host that sizes our window itself, larger than the picture (at 100 %, and at 100 % after 200 %
+// in a window kept at the 200 % size): the edge colour beyond the picture, never what was there.
+TEST_F(EditorDllTest, AWindowTheHostMadeLargerShowsTheEdgeColourBeyondThePicture)
+{
+    idle();
+    pumpFor(100);
+    const std::vector<uint32_t> picture = capture(window);
+    struct Case {
+        int zoomFirst, width, height;
+    };
+    for (const Case& c : {Case{100, 560, 420}, Case{200, 800, 618}}) {
+        SCOPED_TRACE(c.zoomFirst);
+        if (c.zoomFirst == 200) {
+            withMenuKeys(window, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, [&] { rightClick(20, 130); });
+            resizeHost(800, 618);
+            idle();
+            pumpFor(100);
+            withMenuKeys(window, {VK_DOWN, VK_RETURN}, [&] { rightClick(40, 260); });
+            RECT client{};
+            GetClientRect(window, &client);
+            ASSERT_EQ(client.right, kWidth) << "back at 100 %";
+        }
+        resizeHost(c.width, c.height);
+        SetWindowPos(window, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        idle();
+        pumpFor(100);
+        const std::vector<uint32_t> shown = capture(window, c.width, c.height);
+        EXPECT_EQ(differentInCorner(shown, c.width, picture, kWidth, kHeight), 0) << "the picture";
+        EXPECT_EQ(pixelsOtherThan(shown, c.width, RECT{kWidth, 0, c.width, c.height}, kFaceplateEdge), 0) << "right";
+        EXPECT_EQ(pixelsOtherThan(shown, c.width, RECT{0, kHeight, kWidth, c.height}, kFaceplateEdge), 0) << "below";
+        SetWindowPos(window, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    resizeHost(kWidth, kHeight);
+}
+
+// The size of the popup menu that action opens, while it is open (it is then closed by Escape).
+SIZE shownMenuSize(HWND owner, const std::function<void()>& action)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<LONG> width{0}, height{0};
+    std::thread watcher([&] {
+        while (!stop) {
+            HWND menu = FindWindowW(L"#32768", nullptr);
+            RECT r{};
+            if (menu && IsWindowVisible(menu) && GetWindowRect(menu, &r) && r.right > r.left) {
+                width = r.right - r.left;
+                height = r.bottom - r.top;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    withMenuKeys(owner, {VK_ESCAPE}, action);
+    stop = true;
+    watcher.join();
+    return SIZE{width, height};
+}
+
+// At 150 % and 200 % the zoom menu and the program menu grow with the editor, and still choose.
+TEST_F(EditorDllTest, MenusFollowTheZoom)
+{
+    const SIZE zoomAtFull = shownMenuSize(window, [&] { rightClick(20, 130); });
+    const SIZE programsAtFull = shownMenuSize(window, [&] { click(262, 292); });
+    ASSERT_GT(zoomAtFull.cx, 0);
+    ASSERT_GT(programsAtFull.cx, 0);
+    double before = 1.0;
+    for (const int zoom : {150, 200}) {
+        SCOPED_TRACE(zoom);
+        const double scale = zoom / 100.0;
+        const auto at = [scale](int coordinate) { return static_cast<int>(coordinate * scale); };
+        std::vector<WPARAM> keys(zoom == 150 ? 2 : 3, VK_DOWN);
+        keys.push_back(VK_RETURN);
+        withMenuKeys(window, keys, [&] { rightClick(static_cast<int>(20 * before), static_cast<int>(130 * before)); });
+        before = scale;
+        resizeHost(at(kWidth), at(kHeight));
+        idle();
+        const SIZE zoomMenu = shownMenuSize(window, [&] { rightClick(at(20), at(130)); });
+        const SIZE programs = shownMenuSize(window, [&] { click(at(262), at(292)); });
+        // Drawn by the system at 100 %, by us at a zoom: near the same picture times the zoom.
+        EXPECT_NEAR(zoomMenu.cx, zoomAtFull.cx * scale, 0.15 * zoomAtFull.cx * scale);
+        EXPECT_NEAR(zoomMenu.cy, zoomAtFull.cy * scale, 0.15 * zoomAtFull.cy * scale);
+        EXPECT_NEAR(programs.cx, programsAtFull.cx * scale, 0.15 * programsAtFull.cx * scale);
+        EXPECT_NEAR(programs.cy, programsAtFull.cy * scale, 0.15 * programsAtFull.cy * scale);
+
+        // Home first: the larger menu may open under the pointer, which lights the entry there.
+        std::vector<WPARAM> down(7, VK_DOWN);
+        down.insert(down.begin(), VK_HOME);
+        down.push_back(VK_RETURN);
+        withMenuKeys(window, down, [&] { click(at(262), at(292)); });
+        EXPECT_EQ(plugin->programName(), "CompressHeavy2");
+        plugin->dispatch(effSetProgram, 0, 0);
+        idle();
+    }
+    resizeHost(kWidth, kHeight);
+}
+
+// Answers the save dialog on another thread: types the path and agrees to replace the file, or
+// cancels (no path). First it leaves marks on the panel of the window under the dialog, as a
+// screen does where a closed dialog's pixels stay until the window paints them again.
+class SaveDialogAnswerer {
+public:
+    SaveDialogAnswerer(const std::string& file, HWND covered)
+        : worker([this, covered, path = std::wstring(file.begin(), file.end())] {
+              bool marked = false, typed = false;
+              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+              while (!stop && std::chrono::steady_clock::now() < deadline) {
+                  if (HWND dialog = FindWindowW(L"#32770", L"Save preset")) {
+                      if (!marked) {
+                          if (HDC dc = GetDC(covered)) {
+                              const RECT panel{100, 270, 300, kHeight};
+                              HBRUSH mark = CreateSolidBrush(RGB(255, 0, 255));
+                              FillRect(dc, &panel, mark);
+                              DeleteObject(mark);
+                              ReleaseDC(covered, dc);
+                          }
+                          marked = true;
+                      } else if (GetDlgItem(dialog, IDYES)) {
+                          PostMessageW(dialog, WM_COMMAND, IDYES, 0);
+                      } else if (!typed) {
+                          if (path.empty()) {
+                              PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                          } else {
+                              SetDlgItemTextW(dialog, 0x47c, path.c_str()); // the file name box
+                              PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                          }
+                          typed = true;
+                      }
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          })
+    {
+    }
+    ~SaveDialogAnswerer()
+    {
+        stop = true;
+        worker.join();
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    std::thread worker;
+};
+
+// What a file dialog covered, the name field with it, shows again once the dialog is gone: a
+// cancelled dialog, a save, and a save that fails, each started while a name is typed.
+TEST_F(EditorDllTest, WhatAClosedFileDialogCoveredIsPaintedAgain)
+{
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    const std::string savedFile = std::string(folder) + "qg-dialog-paint.qxp";
+    const std::string protectedFile = std::string(folder) + "qg-dialog-paint-protected.qxp";
+    DeleteFileA(savedFile.c_str());
+    SetFileAttributesA(protectedFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (std::FILE* file = std::fopen(protectedFile.c_str(), "wb")) {
+        std::fputs("old", file);
+        std::fclose(file);
+    }
+    SetFileAttributesA(protectedFile.c_str(), FILE_ATTRIBUTE_READONLY);
+    for (const std::string& answer : {std::string(), savedFile, protectedFile}) {
+        SCOPED_TRACE(answer.empty() ? "cancelled" : answer);
+        click(195, 292);
+        HWND field = GetFocus();
+        ASSERT_NE(field, nullptr);
+        SendMessageW(field, EM_SETSEL, 0, -1);
+        for (wchar_t ch : std::wstring(L"Typed"))
+            SendMessageW(field, WM_CHAR, ch, 1);
+        {
+            SaveDialogAnswerer answerer(answer, window);
+            rightClick(61, 285);
+        }
+        EXPECT_EQ(plugin->programName(), "Typed");
+        for (int i = 0; i < 3; ++i) {
+            idle();
+            pumpFor(30);
+        }
+        const std::vector<uint32_t> shown = capture(window);
+        EXPECT_EQ(areasUnlikeAWholeRepaint(window, 1.0), "");
+        const std::vector<uint32_t> whole = capture(window);
+        EXPECT_EQ(meanDifference(shown, whole, RECT{137, 283, 253, 301}), 0.0) << "the name field";
+    }
+    SetFileAttributesA(protectedFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(protectedFile.c_str());
+    DeleteFileA(savedFile.c_str());
 }
 
 TEST_F(EditorDllTest, WindowPixelsMatchTheHeadlessPicturePerControl)

@@ -1067,3 +1067,202 @@ TEST_F(EditorX11Test, NamesOfAnyEncodingAreDrawnAndRoundTripThroughTheField)
 }
 
 } // namespace
+
+namespace {
+
+constexpr uint32_t kFaceplateEdge = 0x141415; // the faceplate's right and bottom edge
+
+// Window pixels of a picture (width wide) in the rectangle that are not the colour.
+int pixelsOtherThan(const std::vector<uint32_t>& picture, int width, int left, int top, int right, int bottom,
+                    uint32_t colour)
+{
+    int other = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            other += picture[static_cast<size_t>(y) * width + x] != colour;
+    return other;
+}
+
+// Whether the top-left part (part wide and high) of a picture of the given width is the picture wanted.
+int differentInCorner(const std::vector<uint32_t>& picture, int width, const std::vector<uint32_t>& wanted,
+                      int partWidth, int partHeight)
+{
+    int different = 0;
+    for (int y = 0; y < partHeight; ++y)
+        for (int x = 0; x < partWidth; ++x)
+            different += picture[static_cast<size_t>(y) * width + x] != wanted[static_cast<size_t>(y) * partWidth + x];
+    return different;
+}
+
+// Hosts that size our window themselves: Qtractor makes it larger than the picture, jalv (through
+// suil) keeps it at the size of an earlier, larger zoom.
+TEST_F(EditorX11Test, AWindowTheHostMadeLargerShowsTheEdgeColourBeyondThePicture)
+{
+    Display* display = host->display();
+    const Window editor = host->editorWindow();
+    host->pump(*plugin, 200);
+    const std::vector<uint32_t> picture = host->capture(editor, kWidth, kHeight);
+
+    constexpr int kLargeWidth = 560, kLargeHeight = 420;
+    XResizeWindow(display, host->parent(), kLargeWidth, kLargeHeight);
+    XResizeWindow(display, editor, kLargeWidth, kLargeHeight);
+    XSync(display, False);
+    host->pump(*plugin, 200);
+    std::vector<uint32_t> shown = host->capture(editor, kLargeWidth, kLargeHeight);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kLargeWidth) * kLargeHeight);
+    EXPECT_EQ(differentInCorner(shown, kLargeWidth, picture, kWidth, kHeight), 0) << "the picture";
+    EXPECT_EQ(pixelsOtherThan(shown, kLargeWidth, kWidth, 0, kLargeWidth, kLargeHeight, kFaceplateEdge), 0) << "right";
+    EXPECT_EQ(pixelsOtherThan(shown, kLargeWidth, 0, kHeight, kWidth, kLargeHeight, kFaceplateEdge), 0) << "below";
+
+    // Another window over the part beyond the picture, then gone: painted again.
+    const Window cover = XCreateSimpleWindow(display, host->parent(), 380, 290, 150, 100, 0, 0, 0xffffff);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    host->pump(*plugin, 100);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    host->pump(*plugin, 200);
+    shown = host->capture(editor, kLargeWidth, kLargeHeight);
+    EXPECT_EQ(differentInCorner(shown, kLargeWidth, picture, kWidth, kHeight), 0) << "the picture, uncovered";
+    EXPECT_EQ(pixelsOtherThan(shown, kLargeWidth, kWidth, 0, kLargeWidth, kLargeHeight, kFaceplateEdge), 0)
+        << "right, uncovered";
+    EXPECT_EQ(pixelsOtherThan(shown, kLargeWidth, 0, kHeight, kWidth, kLargeHeight, kFaceplateEdge), 0)
+        << "below, uncovered";
+
+    // At 200 %, then 100 % chosen: the host puts the window back at 800 x 618, where the old picture was.
+    XResizeWindow(display, editor, kWidth, kHeight);
+    XSync(display, False);
+    host->pump(*plugin, 100);
+    chooseZoom(*host, *plugin, 20, 130, 2);
+    XResizeWindow(display, host->parent(), 800, 618);
+    XSync(display, False);
+    host->pump(*plugin, 200);
+    chooseZoom(*host, *plugin, 40, 260, 0);
+    XResizeWindow(display, editor, 800, 618);
+    XSync(display, False);
+    host->pump(*plugin, 200);
+    shown = host->capture(editor, 800, 618);
+    ASSERT_EQ(shown.size(), 800u * 618u);
+    EXPECT_EQ(differentInCorner(shown, 800, picture, kWidth, kHeight), 0) << "the picture at 100 %";
+    EXPECT_EQ(pixelsOtherThan(shown, 800, kWidth, 0, 800, 618, kFaceplateEdge), 0) << "right of 100 %";
+    EXPECT_EQ(pixelsOtherThan(shown, 800, 0, kHeight, kWidth, 618, kFaceplateEdge), 0) << "below 100 %";
+    const char* folder = std::getenv("XDG_CONFIG_HOME");
+    std::remove((std::string(folder ? folder : "") + "/Quorvel-audio/QGWK01/Zoom").c_str());
+}
+
+struct Box {
+    int left, top, right, bottom;
+    int getWidth() const { return std::max(0, right - left); }
+    int getHeight() const { return std::max(0, bottom - top); }
+};
+
+// A menu as the screen shows it.
+struct ShownMenu {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; // 0x00RRGGBB, top row first
+
+    // The smallest rectangle around the dark (text and tick) pixels of the area, in menu pixels.
+    Box ink(int left, int top, int right, int bottom) const
+    {
+        Box box{right, bottom, left, top};
+        for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
+                const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+                if (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) < 3 * 100) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+            }
+        return box;
+    }
+};
+
+// Opens the menu that a click with the button at window point (x, y) shows, looks at it and
+// dismisses it.
+ShownMenu lookAtMenu(X11TestHost& host, vsthost::HostedPlugin& plugin, int x, int y, unsigned button)
+{
+    ShownMenu menu;
+    host.drive(plugin, [&](Input& in) {
+        in.click(x, y, button);
+        int left = 0, top = 0;
+        if (!waitForMenu(left, top, menu.width, menu.height))
+            return;
+        in.wait(150);
+        if (Display* display = XOpenDisplay(nullptr)) {
+            if (XImage* image = XGetImage(display, DefaultRootWindow(display), left, top,
+                                          static_cast<unsigned>(menu.width), static_cast<unsigned>(menu.height),
+                                          AllPlanes, ZPixmap)) {
+                for (int row = 0; row < menu.height; ++row)
+                    for (int column = 0; column < menu.width; ++column)
+                        menu.pixels.push_back(static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xffffffu);
+                XDestroyImage(image);
+            }
+            XCloseDisplay(display);
+        }
+        in.tap(XK_Escape);
+    });
+    return menu;
+}
+
+TEST_F(EditorX11Test, ZoomMenuAndProgramMenuFollowTheZoom)
+{
+    host->pump(*plugin, 300);
+    const ShownMenu zoomAtFull = lookAtMenu(*host, *plugin, 20, 130, 3);
+    const ShownMenu programsAtFull = lookAtMenu(*host, *plugin, 262, 292, 1);
+    ASSERT_FALSE(zoomAtFull.pixels.empty());
+    ASSERT_FALSE(programsAtFull.pixels.empty());
+    // Rows of 18 under a border of 1; the tick left of the title, the title from 19 on.
+    const auto row = [](int entry, double scale, int part) {
+        return static_cast<int>(std::lround((1 + 18 * entry + part) * scale));
+    };
+    const Box tickAtFull = zoomAtFull.ink(0, row(0, 1, 0), 19, row(0, 1, 18));
+    const Box titleAtFull = zoomAtFull.ink(19, row(0, 1, 0), zoomAtFull.width, row(0, 1, 18));
+    ASSERT_GT(tickAtFull.getWidth(), 0);
+    ASSERT_GT(titleAtFull.getWidth(), 0);
+
+    double before = 1.0;
+    for (const int zoom : {150, 200}) {
+        SCOPED_TRACE(zoom);
+        const double scale = zoom / 100.0;
+        chooseZoom(*host, *plugin, static_cast<int>(20 * before), static_cast<int>(130 * before), zoom == 150 ? 1 : 2);
+        before = scale;
+        XResizeWindow(host->display(), host->parent(), static_cast<unsigned>(kWidth * scale),
+                      static_cast<unsigned>(kHeight * scale));
+        XSync(host->display(), False);
+        host->pump(*plugin, 200);
+
+        const ShownMenu zoomMenu = lookAtMenu(*host, *plugin, static_cast<int>(20 * scale), static_cast<int>(130 * scale), 3);
+        EXPECT_NEAR(zoomMenu.width, zoomAtFull.width * scale, 2.0);
+        EXPECT_NEAR(zoomMenu.height, zoomAtFull.height * scale, 2.0);
+        const ShownMenu programs = lookAtMenu(*host, *plugin, static_cast<int>(262 * scale), static_cast<int>(292 * scale), 1);
+        EXPECT_NEAR(programs.width, programsAtFull.width * scale, 4.0);
+        EXPECT_NEAR(programs.height, programsAtFull.height * scale, 2.0);
+        ASSERT_EQ(zoomMenu.pixels.size(), static_cast<size_t>(zoomMenu.width) * zoomMenu.height);
+
+        // The tick of the checked entry and the letters of a title grow with the zoom.
+        const int checked = zoom == 150 ? 1 : 2;
+        const Box tick = zoomMenu.ink(0, row(checked, scale, 0), row(0, scale, 18), row(checked, scale, 18));
+        EXPECT_NEAR(tick.getWidth(), tickAtFull.getWidth() * scale, 2.0);
+        EXPECT_NEAR(tick.getHeight(), tickAtFull.getHeight() * scale, 2.0);
+        const Box title = zoomMenu.ink(row(0, scale, 18), row(0, scale, 0), zoomMenu.width, row(0, scale, 18));
+        EXPECT_NEAR(title.getWidth(), titleAtFull.getWidth() * scale, 0.1 * titleAtFull.getWidth() * scale);
+        EXPECT_NEAR(title.getHeight(), titleAtFull.getHeight() * scale, 3.0);
+
+        // The third row of the middle column, clicked where it shows, is entry 18.
+        host->drive(*plugin, [&](Input& in) {
+            in.click(static_cast<int>(262 * scale), static_cast<int>(292 * scale));
+            int x, y, w, h;
+            if (!waitForMenu(x, y, w, h))
+                return;
+            in.clickOnScreen(x + w / 2, y + row(2, scale, 9));
+        });
+        EXPECT_EQ(plugin->programName(), programNameAt(*plugin, 18));
+    }
+    chooseZoom(*host, *plugin, static_cast<int>(20 * before), static_cast<int>(130 * before), 0);
+    const char* folder = std::getenv("XDG_CONFIG_HOME");
+    std::remove((std::string(folder ? folder : "") + "/Quorvel-audio/QGWK01/Zoom").c_str());
+}
+
+} // namespace

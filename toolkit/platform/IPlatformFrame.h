@@ -40,6 +40,8 @@ public:
     virtual bool platformOnKeyUp(VstKeyCode& key) = 0;
     // A tick of the timer started with IPlatformFrame::startTimer.
     virtual void platformOnTimer() = 0;
+    // What a window made larger than the frame (by its host) shows beyond the frame's picture.
+    virtual CColor platformOutsideColor() const { return kBlackCColor; }
 };
 
 // A native single-line text field laid over the frame, ended by Return (commit), Escape
@@ -80,6 +82,7 @@ struct PopupMenuRequest {
     CPoint where; // frame coordinates of the menu's top-left corner
     int currentIndex = -1; // the current entry; ticks come only from each entry's checked flag
     int entriesPerColumn = 0; // a new column starts after this many entries; 0 = one column
+    double scale = 1.0; // the frame window's zoom, which the menu's fonts, rows and ticks follow
 };
 
 class IPlatformFrame {

@@ -9,6 +9,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -222,6 +223,7 @@ void Win32Frame::updateNow()
         return;
     if (HDC dc = GetDC(window)) {
         copyToScreen(dc, area);
+        fillOutside(dc, area);
         ReleaseDC(window, dc);
     }
     ValidateRect(window, &area);
@@ -261,6 +263,25 @@ void Win32Frame::copyToScreen(HDC dc, const RECT& area) const
     SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(right - left), static_cast<DWORD>(bottom - top), left,
                       backBuffer.height - bottom, 0, static_cast<UINT>(backBuffer.height), backBuffer.pixels.data(),
                       &info, DIB_RGB_COLORS);
+}
+
+void Win32Frame::fillOutside(HDC dc, const RECT& area) const
+{
+    const LONG width = backBuffer.width, height = backBuffer.height;
+    if (area.right <= width && area.bottom <= height)
+        return;
+    const CColor colour = callback.platformOutsideColor();
+    HBRUSH brush = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
+    if (!brush)
+        return;
+    // Right of the picture, then below it.
+    const RECT right{std::max(area.left, width), area.top, area.right, area.bottom};
+    if (right.left < right.right && right.top < right.bottom)
+        FillRect(dc, &right, brush);
+    const RECT below{area.left, std::max(area.top, height), std::min(area.right, width), area.bottom};
+    if (below.left < below.right && below.top < below.bottom)
+        FillRect(dc, &below, brush);
+    DeleteObject(brush);
 }
 
 bool Win32Frame::startTimer(uint32_t milliseconds)
@@ -304,6 +325,7 @@ int Win32Frame::popupMenu(const PopupMenuRequest& request)
 {
     PopupMenuRequest placed = request;
     placed.where = CPoint(request.where.x * scale, request.where.y * scale);
+    placed.scale = scale;
     return showPopupMenu(window, placed);
 }
 
@@ -352,6 +374,7 @@ LRESULT Win32Frame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         PAINTSTRUCT paint;
         if (HDC dc = BeginPaint(window, &paint)) {
             copyToScreen(dc, paint.rcPaint);
+            fillOutside(dc, paint.rcPaint);
             EndPaint(window, &paint);
         }
         return 0;
@@ -434,6 +457,14 @@ LRESULT Win32Frame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         trackingLeave = false;
         return DefWindowProcW(self, message, wParam, lParam);
     }
+    case WM_MEASUREITEM:
+        if (measurePopupMenuItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
+            return TRUE;
+        break;
+    case WM_DRAWITEM:
+        if (drawPopupMenuItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)))
+            return TRUE;
+        break;
     case WM_CTLCOLOREDIT:
         if (Win32TextEdit* edit = Win32TextEdit::fromWindow(reinterpret_cast<HWND>(lParam)))
             return reinterpret_cast<LRESULT>(edit->applyColors(reinterpret_cast<HDC>(wParam)));

@@ -51,6 +51,8 @@ private:
     LRESULT handleKey(UINT message, WPARAM wParam, LPARAM lParam);
     void paintPending();
     void copyToScreen(HDC dc, const RECT& area) const;
+    // Paints the part of the area beyond the picture (a host made the window larger).
+    void fillOutside(HDC dc, const RECT& area) const;
     // Window pixels for a length in frame coordinates, and the frame point of a window pixel.
     int windowPixels(double length) const;
     CPoint framePoint(const CPoint& pixel) const { return CPoint(pixel.x / scale, pixel.y / scale); }

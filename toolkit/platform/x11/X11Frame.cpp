@@ -116,6 +116,8 @@ std::unique_ptr<X11Frame> X11Frame::create(IPlatformFrameCallback& callback, con
         frame->window = 0; // nothing was made, or the parent went away meanwhile
         return nullptr;
     }
+    frame->windowWidth = width;
+    frame->windowHeight = height;
     XMapWindow(display, frame->window);
     // Like a window that has just been shown: everything needs drawing.
     frame->invalidRect(CRect(0, 0, width, height));
@@ -157,6 +159,8 @@ bool X11Frame::setSize(const CRect& newSize)
     if (trap.sawError())
         return false;
     size = newSize;
+    windowWidth = width;
+    windowHeight = height;
     backBuffer = PixelImage(width, height);
     pending.clear();
     invalidRect(CRect(0, 0, newSize.getWidth(), newSize.getHeight()));
@@ -216,6 +220,23 @@ void X11Frame::putArea(int x, int y, int width, int height)
     session->putPixels(window, visual, depth, backBuffer, x, y, right - x, bottom - y);
 }
 
+void X11Frame::fillOutside(int x, int y, int width, int height)
+{
+    if (!window)
+        return;
+    const int right = std::min(x + width, windowWidth);
+    const int bottom = std::min(y + height, windowHeight);
+    const CColor colour = callback.platformOutsideColor();
+    // Right of the picture, then below it.
+    const int left = std::max(x, backBuffer.width);
+    if (left < right && y < bottom)
+        session->fillArea(window, visual, depth, colour, left, y, right - left, bottom - y);
+    const int top = std::max(y, backBuffer.height);
+    const int pictureRight = std::min(right, backBuffer.width);
+    if (x < pictureRight && top < bottom)
+        session->fillArea(window, visual, depth, colour, x, top, pictureRight - x, bottom - top);
+}
+
 void X11Frame::updateNow()
 {
     // The back buffer is brought up to date even without a window; the screen follows at once.
@@ -255,6 +276,7 @@ int X11Frame::popupMenu(const PopupMenuRequest& request)
         return -1;
     PopupMenuRequest placed = request;
     placed.where = CPoint(request.where.x * scale, request.where.y * scale);
+    placed.scale = scale;
     return showPopupMenu(*session, window, placed);
 }
 
@@ -328,6 +350,14 @@ bool X11Frame::handleEvent(XEvent& event)
     case Expose:
         paintPending();
         putArea(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        fillOutside(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        return true;
+    case ConfigureNotify:
+        // The host may size our window itself (to its own window, or back to an earlier zoom):
+        // whatever lies beyond the picture is ours to paint too.
+        windowWidth = event.xconfigure.width;
+        windowHeight = event.xconfigure.height;
+        fillOutside(0, 0, windowWidth, windowHeight);
         return true;
     case ButtonPress:
         return handleButton(event.xbutton, true);

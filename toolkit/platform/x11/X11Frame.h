@@ -58,6 +58,8 @@ private:
     bool handleKey(XKeyEvent& event, bool press);
     void paintPending();
     void putArea(int x, int y, int width, int height);
+    // Paints the part of the window area that lies beyond the picture (a host made the window larger).
+    void fillOutside(int x, int y, int width, int height);
     void forgetWindow();
     // Window pixels for a length in frame coordinates, and the frame point of a window pixel.
     int windowPixels(double length) const { return static_cast<int>(std::floor(length * scale + 1e-9)); }
@@ -71,6 +73,7 @@ private:
     CRect size;
     double scale = 1.0;
     PixelImage backBuffer;
+    int windowWidth = 0, windowHeight = 0; // as the host may have made it, not only as we asked
     platform::PendingAreas pending; // asked for and not yet drawn into the back buffer
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     CPoint lastMousePoint{-1.0, -1.0};

@@ -31,8 +31,10 @@ constexpr int kClickSlop = 4;
 
 class MenuWindow {
 public:
-    MenuWindow(X11Session& session, const PopupMenuRequest& request) : session(session), request(request)
+    MenuWindow(X11Session& session, const PopupMenuRequest& request)
+        : session(session), request(request), scale(request.scale == 1.5 || request.scale == 2.0 ? request.scale : 1.0)
     {
+        // Laid out at 100 % and drawn at the editor's zoom, like the editor itself.
         PixelImage probe(1, 1);
         auto context = platform::createDrawContext(probe);
         context->setFont(kMenuFont);
@@ -60,8 +62,8 @@ public:
         if (!XTranslateCoordinates(display, frameWindow, root, static_cast<int>(std::lround(request.where.x)),
                                    static_cast<int>(std::lround(request.where.y)), &x, &y, &child))
             return false;
-        const int width = static_cast<int>(std::ceil(layout.width));
-        const int height = static_cast<int>(std::ceil(layout.height));
+        const int width = static_cast<int>(std::ceil(layout.width * scale));
+        const int height = static_cast<int>(std::ceil(layout.height * scale));
         // Wholly on the screen, as far as it fits.
         x = std::max(0, std::min(x, DisplayWidth(display, screen) - width));
         y = std::max(0, std::min(y, DisplayHeight(display, screen) - height));
@@ -229,7 +231,7 @@ private:
 
     int entryUnder(int x, int y) const
     {
-        const int entry = layout.entryAt(CPoint(x, y));
+        const int entry = layout.entryAt(CPoint(x / scale, y / scale));
         return entry >= 0 && isSelectable(request.entries[static_cast<size_t>(entry)]) ? entry : -1;
     }
 
@@ -245,10 +247,10 @@ private:
     {
         if (!window)
             return;
-        auto context = platform::createDrawContext(image);
+        auto context = platform::createDrawContext(image, scale);
         if (!context)
             return;
-        const CRect all(0, 0, image.width, image.height);
+        const CRect all(0, 0, image.width / scale, image.height / scale);
         context->setFillColor(kMenuBack);
         context->drawRect(all, kDrawFilled);
         context->setFont(kMenuFont);
@@ -260,7 +262,7 @@ private:
         for (size_t i = 1; i < layout.entryRects.size(); ++i)
             if (layout.entryColumns[i] != layout.entryColumns[i - 1]) {
                 const double x = layout.entryRects[i].left - 0.5;
-                context->drawLine(CPoint(x, 0), CPoint(x, image.height));
+                context->drawLine(CPoint(x, 0), CPoint(x, all.bottom));
             }
         context->drawRect(all, kDrawStroked);
         context->flush();
@@ -303,6 +305,7 @@ private:
     X11Session& session;
     const PopupMenuRequest& request;
     PopupMenuLayout layout;
+    double scale; // window pixels per menu coordinate
     PixelImage image;
     Window window = 0;
     Visual* visual = nullptr;

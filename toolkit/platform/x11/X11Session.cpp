@@ -154,4 +154,17 @@ void X11Session::putPixels(Window window, Visual* visual, int depth, const Pixel
     XDestroyImage(picture); // frees the data too
 }
 
+void X11Session::fillArea(Window window, Visual* visual, int depth, const CColor& colour, int x, int y, int width,
+                          int height)
+{
+    if (width <= 0 || height <= 0 || !context)
+        return;
+    unsigned long pixel = scaleChannel(colour.red, visual->red_mask) | scaleChannel(colour.green, visual->green_mask)
+                          | scaleChannel(colour.blue, visual->blue_mask);
+    if (depth == 32)
+        pixel |= 0xff000000ul; // the alpha byte of a 32-bit visual: opaque
+    XSetForeground(connection, context, pixel);
+    XFillRectangle(connection, window, context, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
 } // namespace qgui::x11

@@ -2,6 +2,7 @@
 // (popup menu, text field), and the error trap every X call of ours runs under.
 #pragma once
 
+#include "CColor.h"
 #include "PixelImage.h"
 
 #include <X11/Xlib.h>
@@ -26,6 +27,9 @@ public:
     // the given visual and depth.
     void putPixels(Window window, Visual* visual, int depth, const PixelImage& image, int x, int y, int width,
                    int height);
+
+    // Fills the area of window with one opaque colour.
+    void fillArea(Window window, Visual* visual, int depth, const CColor& colour, int x, int y, int width, int height);
 
     // The text field open over the frame, which receives every key while it lasts.
     X11TextEdit* activeTextEdit = nullptr;
