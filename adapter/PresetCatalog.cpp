@@ -7,7 +7,10 @@
 #include "StateImages.h"
 #include "UserStore.h"
 
+#include "aeffect.h"
+
 #include <cstdio>
+#include <cstring>
 
 namespace adapter {
 
@@ -15,6 +18,22 @@ namespace {
 
 // The editor's own value name for its folder (see CPresetSystemEditor::saveRecentPaths).
 constexpr const char* kCurrentDirectoryValue = "CurrDir";
+
+// The identifier the effect writes into its files (its VST2 unique id).
+constexpr std::uint32_t kFileIdentifier = static_cast<std::uint32_t>(vstFourCharCode('Q', 'G', 'W', 'K'));
+
+// Reads a preset image as the editor's Load does: a short file leaves the zeroed tail to the checks.
+bool readPresetImage(const std::string& path, unsigned char* image)
+{
+    std::FILE* file = path.empty() ? nullptr : openRegularFile(path);
+    if (!file)
+        return false;
+    std::memset(image, 0, kPresetImageSize);
+    const std::size_t got = std::fread(image, 1, kPresetImageSize, file);
+    (void)got;
+    std::fclose(file);
+    return true;
+}
 
 // The checks presetFromData makes, so that a refusal can be told from a load.
 bool isPresetImage(const unsigned char* image, std::uint32_t ours)
@@ -68,18 +87,25 @@ bool loadProgram(CPresetSystemEffect& effect, int index)
     return true;
 }
 
+bool presetFileName(const std::string& path, std::string& name)
+{
+    unsigned char image[kPresetImageSize];
+    if (!readPresetImage(path, image) || !isPresetImage(image, kFileIdentifier))
+        return false;
+    const char* bytes = reinterpret_cast<const char*>(image + kImageRecordsOffset);
+    std::size_t length = 0;
+    while (length < static_cast<std::size_t>(kProgramNameLength) && bytes[length])
+        ++length;
+    name.assign(bytes, length);
+    return true;
+}
+
 bool loadPresetFile(CPresetSystemEffect& effect, const std::string& path)
 {
     auto* editor = dynamic_cast<CPresetSystemEditor*>(effect.getEditor());
-    std::FILE* file = editor && !path.empty() ? openRegularFile(path) : nullptr;
-    if (!file)
-        return false;
-    unsigned char image[kPresetImageSize] = {};
-    const std::size_t got = std::fread(image, 1, sizeof image, file);
-    std::fclose(file);
-    // A short file leaves the zeroed tail to the checks, as the editor's Load does.
-    (void)got;
-    if (!isPresetImage(image, static_cast<std::uint32_t>(effect.fileIdentifier())))
+    unsigned char image[kPresetImageSize];
+    if (!editor || !readPresetImage(path, image) ||
+        !isPresetImage(image, static_cast<std::uint32_t>(effect.fileIdentifier())))
         return false;
     editor->presetFromData(image, false);
     return true;

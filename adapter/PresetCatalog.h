@@ -22,6 +22,10 @@ std::vector<std::string> userPresetFiles();
 // The files named *.qxp in folder (its trailing separator optional); platform part.
 std::vector<std::string> presetFilesIn(const std::string& folder);
 
+// The program name a preset file holds, without loading it; false for a file that is not one of
+// ours or does not load (what loadPresetFile would refuse).
+bool presetFileName(const std::string& path, std::string& name);
+
 // Selects program index of the bank as the editor's program menu does; false for other indices.
 bool loadProgram(CPresetSystemEffect& effect, int index);
 // Loads a preset file into the current program as the editor's Load does; false, with nothing

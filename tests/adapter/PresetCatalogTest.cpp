@@ -93,6 +93,12 @@ TEST(PresetCatalog, UserFilesAreListedFromTheEditorsFolderAndLoadAsItsLoadDoes)
                                                folder + "short.qxp"};
     EXPECT_EQ(files, expected);
 
+    std::string name;
+    ASSERT_TRUE(adapter::presetFileName(folder + "a.qxp", name));
+    EXPECT_EQ(name, programName(source->effect(), 12));
+    EXPECT_FALSE(adapter::presetFileName(folder + "c.qxp", name));
+    EXPECT_FALSE(adapter::presetFileName(folder + "folder.qxp", name));
+
     auto target = adapter::HostedEffect::create();
     ASSERT_TRUE(target);
     Plugin& plugin = target->effect();
