@@ -10,8 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 using namespace clapabi;
 
@@ -68,13 +74,21 @@ clap_preset_discovery_metadata_receiver receiverFor(Indexed& indexed)
     return receiver;
 }
 
+// A folder of the test's own, with its trailing separator as the editor stores it.
 std::string presetFolder()
 {
+#ifdef _WIN32
+    char temporary[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temporary);
+    const std::string folder = std::string(temporary) + "qg-clap-presets\\";
+    _mkdir(folder.c_str());
+#else
     const char* base = std::getenv("XDG_CONFIG_HOME");
     const std::string root = base ? base : "/tmp";
     mkdir(root.c_str(), 0700);
     const std::string folder = root + "/clap-presets/";
     mkdir(folder.c_str(), 0700);
+#endif
     return folder;
 }
 
