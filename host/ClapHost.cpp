@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#ifndef _WIN32
+#include <poll.h>
+#endif
+
 namespace claphost {
 
 using namespace clapabi;
@@ -108,16 +112,24 @@ std::map<int, uint32_t> ClapHost::fds() const
     return registeredFds;
 }
 
-void ClapHost::pump(const clap_plugin* plugin)
+void ClapHost::pump(const clap_plugin* plugin, bool withTimers, bool withDescriptors)
 {
     const auto* timerSupport = static_cast<const clap_plugin_timer_support*>(plugin->get_extension(plugin, kExtTimerSupport));
     const auto* fdSupport = static_cast<const clap_plugin_posix_fd_support*>(plugin->get_extension(plugin, kExtPosixFdSupport));
-    for (const Timer& timer : timers())
-        if (timerSupport)
+    if (withTimers && timerSupport)
+        for (const Timer& timer : timers())
             timerSupport->on_timer(plugin, timer.id);
-    for (const auto& fd : fds())
-        if (fdSupport)
-            fdSupport->on_fd(plugin, fd.first, kFdRead);
+#ifndef _WIN32
+    if (withDescriptors && fdSupport)
+        for (const auto& fd : fds()) {
+            pollfd watch{fd.first, POLLIN, 0};
+            if (poll(&watch, 1, 0) > 0 && (watch.revents & (POLLIN | POLLERR | POLLHUP)))
+                fdSupport->on_fd(plugin, fd.first, kFdRead);
+        }
+#else
+    (void)withDescriptors;
+    (void)fdSupport;
+#endif
 }
 
 const clap_host_params ClapHost::kParams = {

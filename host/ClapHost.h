@@ -71,8 +71,9 @@ public:
     };
     std::vector<Timer> timers() const;
     std::map<int, uint32_t> fds() const;
-    // Calls on_timer for every registered timer, and on_fd for every descriptor, once.
-    void pump(const clapabi::clap_plugin* plugin);
+    // Calls on_timer for every registered timer, and on_fd for every descriptor that is
+    // readable now (POSIX), once each; either kind may be left out.
+    void pump(const clapabi::clap_plugin* plugin, bool timers = true, bool descriptors = true);
 
 private:
     clapabi::clap_host clapHost{};
