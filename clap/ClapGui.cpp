@@ -21,15 +21,23 @@ constexpr const char* kOurApi = kWindowApiX11;
 #endif
 constexpr uint32_t kPumpMilliseconds = 15;
 
-bool supports(const ClapPlugin& self, const char* api, bool floating)
+bool isOurApi(const char* api, bool floating)
 {
-    if (floating || !api || std::strcmp(api, kOurApi) != 0)
-        return false;
+    return !floating && api && std::strcmp(api, kOurApi) == 0;
+}
+
+// Whether an editor can run in this host. On Linux nothing would ever service the editor's X
+// connection without the host's timer. is_api_supported does not ask this: some hosts (Qtractor)
+// decide whether a plug-in has an editor at all from an instance of a host that offers no
+// extensions, so only create refuses.
+bool canRun(ClapPlugin& self)
+{
 #ifdef _WIN32
+    (void)self;
     return true;
 #else
-    // Without the host's timer nothing would ever service the editor's X connection.
-    return self.hostTimers && self.hostTimers->register_timer && self.hostTimers->unregister_timer;
+    const clap_host_timer_support* timers = self.timerSupport();
+    return timers && timers->register_timer && timers->unregister_timer;
 #endif
 }
 
@@ -45,6 +53,20 @@ int nearestZoom(double scale)
 }
 
 } // namespace
+
+const clap_host_timer_support* ClapPlugin::timerSupport()
+{
+    if (!hostTimers && initialised)
+        hostTimers = static_cast<const clap_host_timer_support*>(host->get_extension(host, kExtTimerSupport));
+    return hostTimers;
+}
+
+const clap_host_posix_fd_support* ClapPlugin::fdSupport()
+{
+    if (!hostFds && initialised)
+        hostFds = static_cast<const clap_host_posix_fd_support*>(host->get_extension(host, kExtPosixFdSupport));
+    return hostFds;
+}
 
 void ClapPlugin::destroyEditor()
 {
@@ -63,14 +85,11 @@ void ClapPlugin::destroyEditor()
 
 const clap_plugin_gui ClapPlugin::kGui = {
     // is_api_supported
-    [](const clap_plugin* plugin, const char* api, bool floating) {
-        ClapPlugin* self = from(plugin);
-        return self && supports(*self, api, floating);
-    },
+    [](const clap_plugin* plugin, const char* api, bool floating) { return from(plugin) && isOurApi(api, floating); },
     // get_preferred_api
     [](const clap_plugin* plugin, const char** api, bool* floating) {
         ClapPlugin* self = from(plugin);
-        if (!self || !api || !floating || !supports(*self, kOurApi, false))
+        if (!self || !api || !floating)
             return false;
         *api = kOurApi;
         *floating = false;
@@ -79,7 +98,7 @@ const clap_plugin_gui ClapPlugin::kGui = {
     // create
     [](const clap_plugin* plugin, const char* api, bool floating) {
         ClapPlugin* self = from(plugin);
-        if (!self || !self->hosted() || self->guiCreated || !supports(*self, api, floating))
+        if (!self || !self->hosted() || self->guiCreated || !isOurApi(api, floating) || !canRun(*self))
             return false;
         self->checkMainThread("gui create");
         self->guiCreated = true;
@@ -111,8 +130,13 @@ const clap_plugin_gui ClapPlugin::kGui = {
     },
     // can_resize
     [](const clap_plugin*) { return false; },
-    // get_resize_hints
-    [](const clap_plugin*, clap_gui_resize_hints*) { return false; },
+    // get_resize_hints: none; the zoom menu asks for each new size.
+    [](const clap_plugin* plugin, clap_gui_resize_hints* hints) {
+        if (!from(plugin) || !hints)
+            return false;
+        *hints = clap_gui_resize_hints{false, false, false, 0, 0};
+        return true;
+    },
     // adjust_size: the one size there is.
     [](const clap_plugin* plugin, uint32_t* width, uint32_t* height) {
         ClapPlugin* self = from(plugin);
@@ -149,7 +173,7 @@ const clap_plugin_gui ClapPlugin::kGui = {
         if (self->hostTimers->register_timer(self->clapHost(), kPumpMilliseconds, &timer))
             self->guiTimer = timer;
         const int fd = self->hosted()->editorEventDescriptor();
-        if (fd >= 0 && self->hostFds && self->hostFds->register_fd &&
+        if (fd >= 0 && self->fdSupport() && self->hostFds->register_fd &&
             self->hostFds->register_fd(self->clapHost(), fd, kFdRead | kFdError))
             self->guiFd = fd;
 #endif

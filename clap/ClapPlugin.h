@@ -55,6 +55,10 @@ public:
     static const clapabi::clap_plugin_timer_support kTimerSupport;
     static const clapabi::clap_plugin_posix_fd_support kPosixFdSupport;
     void destroyEditor();
+    // The host's timer and descriptor support, asked for again when init found none: some hosts
+    // answer extension queries only once the instance is fully set up on their side.
+    const clapabi::clap_host_timer_support* timerSupport();
+    const clapabi::clap_host_posix_fd_support* fdSupport();
 
     // Presets (ClapPresetLoad.cpp).
     static const clapabi::clap_plugin_preset_load kPresetLoad;

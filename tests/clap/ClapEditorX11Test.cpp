@@ -159,9 +159,13 @@ TEST(ClapEditorX11, AHostWithoutTimersGetsNoEditor)
     auto loaded = claptest::loadClap(true, [](claphost::ClapHost& host) { host.offerTimers = false; });
     ASSERT_TRUE(loaded);
     const clap_plugin_gui& gui = loaded->instance->gui();
-    EXPECT_FALSE(gui.is_api_supported(loaded->plugin(), kWindowApiX11, false));
+    // The API is ours (hosts may probe that with an instance of a bare host), but no editor is made.
+    EXPECT_TRUE(gui.is_api_supported(loaded->plugin(), kWindowApiX11, false));
     EXPECT_FALSE(gui.create(loaded->plugin(), kWindowApiX11, false));
-    const char* api = nullptr;
-    bool floating = true;
-    EXPECT_FALSE(gui.get_preferred_api(loaded->plugin(), &api, &floating));
+    uint32_t width = 0, height = 0;
+    EXPECT_FALSE(gui.get_size(loaded->plugin(), &width, &height));
+    clap_window window{};
+    window.api = kWindowApiX11;
+    window.x11 = 1;
+    EXPECT_FALSE(gui.set_parent(loaded->plugin(), &window));
 }
