@@ -6,8 +6,15 @@
 #include "ClapUnderTest.h"
 #include "X11TestHost.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include <X11/keysym.h>
 
 using namespace clapabi;
 using x11test::Input;
@@ -31,8 +38,31 @@ struct Session {
     int at(int coordinate) const { return coordinate * scale; }
 };
 
+// The zoom the user chose in an earlier run would override the host's scale.
+void forgetStoredZoom()
+{
+    const char* folder = std::getenv("XDG_CONFIG_HOME");
+    std::remove((std::string(folder ? folder : "") + "/Quorvel-audio/QGWK01/Zoom").c_str());
+}
+
+bool waitForMenu()
+{
+    Display* display = XOpenDisplay(nullptr);
+    bool shown = false;
+    int x, y, width, height;
+    for (int attempt = 0; display && attempt < 100 && !shown; ++attempt) {
+        shown = X11TestHost::findPopup(display, x, y, width, height);
+        if (!shown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (display)
+        XCloseDisplay(display);
+    return shown;
+}
+
 std::unique_ptr<Session> openEditor(double hostScale)
 {
+    forgetStoredZoom();
     auto session = std::make_unique<Session>();
     session->loaded = claptest::loadClap();
     if (!session->loaded)
@@ -134,6 +164,26 @@ void checkEditor(double hostScale, int expectedScale)
         << "the needle moved";
     EXPECT_GT(changedPixels(before, after, width, session->at(50), session->at(50), session->at(120), session->at(120)), 0)
         << "the Ratio knob moved";
+
+    // The zoom menu asks the host for the new size.
+    if (expectedScale == 1) {
+        session->loaded->host->clearRecord();
+        window.drive(session->idle(), [&](Input& in) {
+            in.click(20, 130, 3);  // the faceplate, outside the controls
+            if (!waitForMenu())
+                return;
+            for (int i = 0; i <= 2; ++i)
+                in.tap(XK_Down);
+            in.tap(XK_Return);  // Zoom 200%
+        });
+        const auto requests = session->loaded->host->record().resizeRequests;
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0], std::make_pair(800u, 618u));
+        uint32_t zoomedWidth = 0, zoomedHeight = 0;
+        ASSERT_TRUE(session->loaded->instance->gui().get_size(plugin, &zoomedWidth, &zoomedHeight));
+        EXPECT_EQ(zoomedWidth, 800u);
+        forgetStoredZoom();
+    }
 
     session->loaded->instance->gui().destroy(plugin);
     EXPECT_TRUE(session->loaded->host->timers().empty());
