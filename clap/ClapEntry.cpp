@@ -1,9 +1,6 @@
-// The exported clap_entry, the plug-in factory and the one descriptor.
+// The exported clap_entry and the plug-in factory.
 #include "ClapPlugin.h"
 #include "ClapPresetDiscovery.h"
-
-#include "FormatIds.h"
-#include "QgVersion.h"
 
 #include <atomic>
 #include <cstring>
@@ -17,26 +14,6 @@
 namespace clapplugin {
 
 using namespace clapabi;
-
-namespace {
-
-const char* const kFeatures[] = {"audio-effect", "compressor", "stereo", "mono", nullptr};
-
-} // namespace
-
-// The names of the VST2 build (its effect name, vendor string and product string).
-const clap_plugin_descriptor kDescriptor = {
-    kVersion,
-    formatids::kClapPluginId,
-    "Quorvel Graywick",
-    "quorvel-audio.eu",
-    formatids::kVendorUrl,
-    "",
-    "",
-    qgversion::kVersionString,
-    "Quorvel Graywick - opto compressor",
-    kFeatures,
-};
 
 namespace {
 
