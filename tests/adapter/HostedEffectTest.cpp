@@ -82,7 +82,11 @@ TEST(HostedEffect, EditorGesturesAndDisplayChangesReachTheListener)
     EXPECT_EQ(hosted->parameter(kRatio), 0.5f);
     int width = 0, height = 0;
     ASSERT_TRUE(hosted->editorSize(width, height));
+#ifndef _WIN32
+    // On Windows the pictures, and so the size, come from the plug-in DLL's resources, which a
+    // program that links the effect in has not: the CLAP editor tests check it through the DLL.
     EXPECT_GT(width, 0);
+#endif
     EXPECT_EQ(hosted->editorEventDescriptor(), -1) << "no editor is open";
     hosted->editor().setZoom(100);
 }

@@ -11,7 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -22,12 +28,28 @@ std::string programName(Plugin& plugin, int index)
     return name;
 }
 
+void makeFolder(const std::string& path)
+{
+#ifdef _WIN32
+    _mkdir(path.c_str());
+#else
+    mkdir(path.c_str(), 0700);
+#endif
+}
+
+// A folder of the test's own, with its trailing separator as the editor stores it.
 std::string scratchFolder(const char* name)
 {
+#ifdef _WIN32
+    char temporary[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temporary);
+    const std::string folder = std::string(temporary) + name + "\\";
+#else
     const char* base = std::getenv("XDG_CONFIG_HOME");
-    std::string folder = std::string(base ? base : "/tmp") + "/" + name + "/";
-    mkdir((base ? std::string(base) : std::string("/tmp")).c_str(), 0700);
-    mkdir(folder.c_str(), 0700);
+    makeFolder(base ? base : "/tmp");
+    const std::string folder = std::string(base ? base : "/tmp") + "/" + name + "/";
+#endif
+    makeFolder(folder);
     return folder;
 }
 
@@ -82,7 +104,7 @@ TEST(PresetCatalog, UserFilesAreListedFromTheEditorsFolderAndLoadAsItsLoadDoes)
     writeFile(folder + "c.qxp", broken, sizeof broken);
     writeFile(folder + "short.qxp", image, 3);  // cut inside the identifier
     writeFile(folder + "other.qxb", image, sizeof image);
-    mkdir((folder + "folder.qxp").c_str(), 0700);
+    makeFolder(folder + "folder.qxp");
     {
         UserStoreKey key(UserStoreKey::Access::write);
         key.setText("CurrDir", folder.c_str());
