@@ -35,7 +35,7 @@ public:
     // Parameters (ClapParams.cpp).
     static const clapabi::clap_plugin_params kParams;
     void flush(const clapabi::clap_input_events* in, const clapabi::clap_output_events* out);
-    // Applies the parameter events of in at once; false for an event that is not one.
+    // Applies a parameter value event at once; any other event is ignored.
     void applyParameterEvent(const clapabi::clap_event_header& event);
     // Sends the editor's gestures and values that wait; stops where the host's list is full.
     void sendEditorEvents(const clapabi::clap_output_events* out);
@@ -67,9 +67,10 @@ public:
     adapter::HostedEffect* hosted() { return effect.get(); }
     const clapabi::clap_host* clapHost() const { return host; }
     bool isActive() const { return active; }
-    // True off the main thread, as the host's thread check says or, without one, as the thread
-    // that called init; reported in debug builds.
+    // Whether this is the host's main thread, as its thread check says or, without one, the
+    // thread that called init.
     bool isMainThread() const;
+    // Debug builds report a main-thread call made on another thread (to stderr); the call goes on.
     void checkMainThread(const char* call) const;
 
     // EffectListener: what the effect and its editor tell the host.
