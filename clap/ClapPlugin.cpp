@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 namespace clapplugin {
 
@@ -140,8 +139,11 @@ const clap_plugin* ClapPlugin::create(const clap_host* host)
 {
     if (!host || !isCompatible(host->clap_version) || !host->get_extension)
         return nullptr;
-    auto* instance = new (std::nothrow) ClapPlugin(host);
-    return instance ? &instance->plugin : nullptr;
+    try {
+        return &(new ClapPlugin(host))->plugin;
+    } catch (...) {
+        return nullptr;  // out of memory: nothing travels into the host
+    }
 }
 
 bool ClapPlugin::init()

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace clapplugin {
@@ -76,9 +75,12 @@ const clap_preset_discovery_factory kDiscoveryFactory = {
        const char* id) -> const clap_preset_discovery_provider* {
         if (!indexer || !id || std::strcmp(id, kProviderDescriptor.id) != 0)
             return nullptr;
-        auto* made = new (std::nothrow) Provider();
-        if (!made)
+        Provider* made = nullptr;
+        try {
+            made = new Provider();
+        } catch (...) {
             return nullptr;
+        }
         made->indexer = indexer;
         clap_preset_discovery_provider& p = made->provider;
         p.desc = &kProviderDescriptor;

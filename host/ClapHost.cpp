@@ -346,7 +346,8 @@ ByteStream::ByteStream(std::size_t most) : chunk(most)
             n = static_cast<std::size_t>(size);
         if (n > self.chunk)
             n = self.chunk;
-        std::memcpy(buffer, self.bytes.data() + self.position, n);
+        if (n > 0)
+            std::memcpy(buffer, self.bytes.data() + self.position, n);
         self.position += n;
         return static_cast<int64_t>(n);
     };

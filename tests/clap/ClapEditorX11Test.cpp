@@ -142,10 +142,13 @@ void checkEditor(double hostScale, int expectedScale)
     ASSERT_TRUE(session->loaded->instance->activate(48000.0, 4800));
     ASSERT_TRUE(session->loaded->instance->startProcessing());
     window.drive(session->idle(false, true), [&](Input& in) { in.click(session->at(270), session->at(80)); });
+    window.pump(session->idle(false, true), 200);  // a slow build may still have the release queued
     claphost::AudioBlock<float> block(2, 2, 4800);
     claphost::OutputEvents sent;
     ASSERT_EQ(claphost::processBlock(plugin, block, 4800, nullptr, &sent), kProcessContinue);
     ASSERT_EQ(sent.events.size(), 3u);
+    EXPECT_EQ(sent.events[0].type, kEventParamGestureBegin);
+    EXPECT_EQ(sent.events[2].type, kEventParamGestureEnd);
     EXPECT_EQ(sent.events[1].id, 0u);
     EXPECT_EQ(sent.events[1].value, 2.0) << "Valve";
 
