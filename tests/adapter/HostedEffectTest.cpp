@@ -4,6 +4,7 @@
 #include "ParameterModel.h"
 #include "Plugin.h"
 #include "StateImages.h"
+#include "UserStore.h"
 #include "WholeStream.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,8 @@ TEST(HostedEffect, EditorGesturesAndDisplayChangesReachTheListener)
     EXPECT_GT(width, 0);
 #endif
     EXPECT_EQ(hosted->editorEventDescriptor(), -1) << "no editor is open";
-    hosted->editor().setZoom(100);
+    // setZoom stored the choice for the user: leave no choice behind for other tests.
+    UserStoreKey(UserStoreKey::Access::setValue).deleteValue("Zoom");
 }
 
 TEST(HostedEffect, ARefusedChunkLeavesTheBankAsItWas)

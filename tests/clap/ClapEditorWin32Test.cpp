@@ -55,8 +55,19 @@ int changedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b
     return changed;
 }
 
+// A zoom stored by another test program in this prefix would override the host's scale.
+void forgetStoredZoom()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Quorvel-audio\\QGWK01", 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueW(key, L"Zoom");
+        RegCloseKey(key);
+    }
+}
+
 void checkEditor(double hostScale, int scale)
 {
+    forgetStoredZoom();
     auto loaded = claptest::loadClap();
     ASSERT_TRUE(loaded);
     const clap_plugin* plugin = loaded->plugin();
