@@ -8,11 +8,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 cmake --preset linux >/dev/null
-cmake --build --preset linux -j"$(nproc)" --target qg_bench qg_render qg_demo QuorvelGraywick
+cmake --build --preset linux -j"$(nproc)" --target qg_bench qg_adapter_bench qg_render qg_demo QuorvelGraywick
 
 echo "== kernels (median of 5 repetitions)"
 build/linux/bin/qg_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_min_time=0.3 --benchmark_enable_random_interleaving=true "$@"
+
+echo "== splitting blocks at parameter events (CLAP, VST3) against the effect's own call"
+build/linux/bin/qg_adapter_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_min_time=0.3 --benchmark_enable_random_interleaving=true
 
 echo "== qg-render on a 60-second stereo file"
 scratch=$(mktemp -d)

@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 for preset in linux win32 win64; do
   echo "== building $preset"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j"$(nproc)" --target QuorvelGraywick
+  cmake --build --preset "$preset" -j"$(nproc)" --target QuorvelGraywick QuorvelGraywickClap
 done
 cmake --build --preset linux -j"$(nproc)" --target vstinfo qg_demo qg_snapshot QuorvelGraywickLV2
 
@@ -17,6 +17,9 @@ mkdir -p dist/linux-x86_64 dist/windows-x86 dist/windows-x64
 strip --strip-unneeded -o dist/linux-x86_64/QuorvelGraywick.so build/linux/bin/QuorvelGraywick.so
 i686-w64-mingw32-strip --strip-unneeded -o dist/windows-x86/QuorvelGraywick.dll build/win32/bin/QuorvelGraywick.dll
 x86_64-w64-mingw32-strip --strip-unneeded -o dist/windows-x64/QuorvelGraywick.dll build/win64/bin/QuorvelGraywick.dll
+strip --strip-unneeded -o dist/linux-x86_64/QuorvelGraywick.clap build/linux/bin/QuorvelGraywick.clap
+i686-w64-mingw32-strip --strip-unneeded -o dist/windows-x86/QuorvelGraywick.clap build/win32/bin/QuorvelGraywick.clap
+x86_64-w64-mingw32-strip --strip-unneeded -o dist/windows-x64/QuorvelGraywick.clap build/win64/bin/QuorvelGraywick.clap
 lv2_bundle=dist/linux-x86_64/QuorvelGraywick.lv2
 rm -rf "$lv2_bundle"
 mkdir -p "$lv2_bundle"

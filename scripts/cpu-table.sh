@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The CPU table: nanoseconds per stereo frame at 48 kHz, through the host library in blocks of 512, of our
-# Linux .so in each mode and precision, of Debian's LSP Compressor Stereo and ZamCompX2 on the same input,
+# Linux .so and .clap in each mode and precision, of Debian's LSP Compressor Stereo and ZamCompX2 on the same input,
 # and of our two DLLs under Wine; each as a ratio to LSP Compressor Stereo measured in the same run, and
 # our kernels as a ratio to the floor (the transcendental work alone). Prints a Markdown table.
 # usage: scripts/cpu-table.sh [--seconds S] [--rounds N]   (qg-cpu-table's options; defaults 2 s, 25 rounds)
@@ -22,12 +22,13 @@ else
 fi
 for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j"$(nproc)" --target qg_cpu_table QuorvelGraywick >/dev/null
+  cmake --build --preset "$preset" -j"$(nproc)" --target qg_cpu_table QuorvelGraywick QuorvelGraywickClap >/dev/null
 done
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
-build/linux/bin/qg-cpu-table --kernel "$@" build/linux/bin/QuorvelGraywick.so "$lsp" "$zam" |
+build/linux/bin/qg-cpu-table --kernel "$@" build/linux/bin/QuorvelGraywick.so build/linux/bin/QuorvelGraywick.clap \
+  "$lsp" "$zam" |
   sed 's/^/Linux .so\t/' >>"$results"
 for preset in win64 win32; do
   if [ "$preset" = win32 ] && [ -n "$why32" ]; then
@@ -41,7 +42,8 @@ for preset in win64 win32; do
   loader=wine
   [ "$preset" = win64 ] && loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
   "$loader" wineboot --init >/dev/null 2>&1
-  "$loader" "build/$preset/bin/qg-cpu-table.exe" --kernel "$@" "build/$preset/bin/QuorvelGraywick.dll" |
+  "$loader" "build/$preset/bin/qg-cpu-table.exe" --kernel "$@" "build/$preset/bin/QuorvelGraywick.dll" \
+    "build/$preset/bin/QuorvelGraywick.clap" |
     tr -d '\r' | sed "s/^/$preset DLL, Wine\t/" >>"$results"
 done
 

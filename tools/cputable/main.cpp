@@ -1,7 +1,8 @@
-// Nanoseconds per stereo frame at 48 kHz of each plug-in given, through its entry point in blocks of 512,
-// and with --kernel of our kernels and the floor. One tab-separated line per candidate: label, ns/frame.
+// Nanoseconds per stereo frame at 48 kHz of each plug-in given (VST2, or CLAP for a .clap file), through its
+// entry point in blocks of 512, and with --kernel of our kernels and the floor. One tab-separated line per candidate: label, ns/frame.
 // --only TEXT keeps the candidates whose label contains TEXT (for profiling one of them).
 // usage: qg-cpu-table [--seconds S] [--rounds N] [--kernel] [--only TEXT] [PLUGIN...]
+#include "ClapTiming.h"
 #include "DrumAndBassLoop.h"
 #include "KernelTiming.h"
 #include "PluginTiming.h"
@@ -77,15 +78,19 @@ int main(int argc, char** argv)
     const cputable::Input input = cputable::makeInput(seconds);
     const int frames = input.frames() / cputable::kBlockFrames * cputable::kBlockFrames;
     cputable::PluginCandidates hosted(input);
+    cputable::ClapCandidates clapHosted(input);
     for (const std::string& path : plugins) {
         std::string error;
-        if (!hosted.add(path, error)) {
+        const bool clap = path.size() > 5 && path.compare(path.size() - 5, 5, ".clap") == 0;
+        if (!(clap ? clapHosted.add(path, error) : hosted.add(path, error))) {
             std::fprintf(stderr, "qg-cpu-table: %s: %s\n", path.c_str(), error.c_str());
             return 1;
         }
     }
     cputable::KernelCandidates kernels(input);
     std::vector<cputable::Candidate> candidates = hosted.candidates();
+    for (auto& c : clapHosted.candidates())
+        candidates.push_back(std::move(c));
     if (kernel)
         for (auto& c : kernels.candidates())
             candidates.push_back(std::move(c));

@@ -1,0 +1,120 @@
+// clap.audio-ports and clap.audio-ports-config: one main input and output in the layouts the
+// effect's pin logic supports; clap.latency; the gain-adjustment metering draft.
+#include "ClapPlugin.h"
+
+#include "Transcendentals.h"
+
+#include <cstring>
+
+namespace clapplugin {
+
+using namespace clapabi;
+
+namespace {
+
+using adapter::ChannelLayout;
+
+struct LayoutConfig {
+    clap_id id;
+    const char* name;
+    ChannelLayout layout;
+};
+
+const LayoutConfig kConfigs[3] = {
+    {0, "Mono", ChannelLayout::kMonoToMono},
+    {1, "Mono to stereo", ChannelLayout::kMonoToStereo},
+    {2, "Stereo", ChannelLayout::kStereoToStereo},
+};
+
+const char* portType(int channels)
+{
+    return channels == 1 ? kPortMono : kPortStereo;
+}
+
+void copyName(char* target, const char* source)
+{
+    std::strncpy(target, source, kNameSize - 1);
+    target[kNameSize - 1] = 0;
+}
+
+} // namespace
+
+const clap_plugin_audio_ports ClapPlugin::kAudioPorts = {
+    [](const clap_plugin* plugin, bool) -> uint32_t { return from(plugin) ? 1 : 0; },
+    [](const clap_plugin* plugin, uint32_t index, bool isInput, clap_audio_port_info* info) {
+        ClapPlugin* self = from(plugin);
+        if (!self || index != 0 || !info)
+            return false;
+        std::memset(info, 0, sizeof *info);
+        const int ins = adapter::inputChannels(self->layout);
+        const int outs = adapter::outputChannels(self->layout);
+        const int channels = isInput ? ins : outs;
+        info->id = 0;
+        copyName(info->name, isInput ? "Input" : "Output");
+        info->flags = kAudioPortIsMain | kAudioPortSupports64Bits | kAudioPortRequiresCommonSampleSize;
+        info->channel_count = static_cast<uint32_t>(channels);
+        info->port_type = portType(channels);
+        // In place only where both sides have as many channels.
+        info->in_place_pair = ins == outs ? 0 : kInvalidId;
+        return true;
+    },
+};
+
+const clap_plugin_audio_ports_config ClapPlugin::kAudioPortsConfig = {
+    [](const clap_plugin* plugin) -> uint32_t { return from(plugin) ? 3 : 0; },
+    [](const clap_plugin* plugin, uint32_t index, clap_audio_ports_config* config) {
+        if (!from(plugin) || index >= 3 || !config)
+            return false;
+        const LayoutConfig& chosen = kConfigs[index];
+        std::memset(config, 0, sizeof *config);
+        config->id = chosen.id;
+        copyName(config->name, chosen.name);
+        config->input_port_count = 1;
+        config->output_port_count = 1;
+        config->has_main_input = true;
+        config->main_input_channel_count = static_cast<uint32_t>(adapter::inputChannels(chosen.layout));
+        config->main_input_port_type = portType(adapter::inputChannels(chosen.layout));
+        config->has_main_output = true;
+        config->main_output_channel_count = static_cast<uint32_t>(adapter::outputChannels(chosen.layout));
+        config->main_output_port_type = portType(adapter::outputChannels(chosen.layout));
+        return true;
+    },
+    [](const clap_plugin* plugin) -> clap_id {
+        ClapPlugin* self = from(plugin);
+        if (!self)
+            return kInvalidId;
+        for (const LayoutConfig& config : kConfigs)
+            if (config.layout == self->layout)
+                return config.id;
+        return kInvalidId;
+    },
+    [](const clap_plugin* plugin, clap_id id) {
+        ClapPlugin* self = from(plugin);
+        // Only while deactivated, as the ports may change.
+        if (!self || !self->hosted() || self->isActive() || id >= 3)
+            return false;
+        if (!self->hosted()->setLayout(kConfigs[id].layout))
+            return false;
+        self->layout = kConfigs[id].layout;
+        return true;
+    },
+};
+
+const clap_plugin_latency ClapPlugin::kLatency = {
+    [](const clap_plugin*) -> uint32_t { return 0; },
+};
+
+const clap_plugin_gain_adjustment_metering ClapPlugin::kGainMetering = {
+    [](const clap_plugin* plugin) -> double {
+        ClapPlugin* self = from(plugin);
+        if (!self || !self->hosted() || !self->processing.load(std::memory_order_relaxed))
+            return 0.0;
+        // The needle's source: the smoothed gain the last block applied.
+        const double gain = self->hosted()->meterGain();
+        if (!(gain > 0.0) || gain >= 1.0)
+            return 0.0;
+        return 20.0 / 2.302585092994046 * dsp::math::log(gain);  // 20 log10
+    },
+};
+
+} // namespace clapplugin

@@ -1,0 +1,89 @@
+// What a host reads before and just after it makes a plug-in: the factory, the descriptor,
+// ports and layouts.
+#include "ClapUnderTest.h"
+#include "PluginUnderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace clapabi;
+
+TEST(ClapDescriptor, OnePluginWithTheNamesAndVersionOfTheVst2Build)
+{
+    auto loaded = claptest::loadClap();
+    ASSERT_TRUE(loaded);
+    const clap_plugin_factory* factory = loaded->library->pluginFactory();
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory->get_plugin_count(factory), 1u);
+    EXPECT_EQ(factory->get_plugin_descriptor(factory, 1), nullptr);
+    const clap_plugin_descriptor& descriptor = *factory->get_plugin_descriptor(factory, 0);
+    EXPECT_STREQ(descriptor.id, "eu.quorvel-audio.graywick");
+    EXPECT_TRUE(isCompatible(descriptor.clap_version));
+
+    auto vst2 = testsupport::loadPlugin();
+    ASSERT_TRUE(vst2);
+    EXPECT_EQ(descriptor.name, vst2->name());
+    EXPECT_EQ(descriptor.vendor, vst2->vendor());
+    EXPECT_EQ(descriptor.description, vst2->product());
+    const VstIntPtr vendorVersion = vst2->dispatch(effGetVendorVersion);
+    const std::string version = std::to_string(vendorVersion / 1000) + "." + std::to_string(vendorVersion / 100 % 10) +
+                                "." + std::to_string(vendorVersion % 100);
+    EXPECT_EQ(descriptor.version, version);
+    EXPECT_STREQ(descriptor.url, "http://quorvel-audio.eu/");
+
+    std::vector<std::string> features;
+    for (const char* const* feature = descriptor.features; feature && *feature; ++feature)
+        features.emplace_back(*feature);
+    EXPECT_EQ(features, (std::vector<std::string>{"audio-effect", "compressor", "stereo", "mono"}));
+
+    EXPECT_EQ(factory->create_plugin(factory, loaded->host->host(), "eu.quorvel-audio.other"), nullptr);
+    EXPECT_EQ(factory->create_plugin(factory, loaded->host->host(), nullptr), nullptr);
+    EXPECT_EQ(factory->create_plugin(factory, nullptr, descriptor.id), nullptr);
+    EXPECT_EQ(loaded->library->entry().get_factory("clap.no-such-factory"), nullptr);
+}
+
+TEST(ClapDescriptor, EveryLayoutHasThePortsOfTheVst2PinLogic)
+{
+    auto loaded = claptest::loadClap();
+    ASSERT_TRUE(loaded);
+    const auto* ports = loaded->instance->extension<clap_plugin_audio_ports>(kExtAudioPorts);
+    const auto* configs = loaded->instance->extension<clap_plugin_audio_ports_config>(kExtAudioPortsConfig);
+    ASSERT_TRUE(ports && configs);
+    const clap_plugin* plugin = loaded->plugin();
+
+    // Stereo by default.
+    clap_audio_port_info info{};
+    ASSERT_TRUE(ports->get(plugin, 0, true, &info));
+    EXPECT_EQ(info.channel_count, 2u);
+    EXPECT_STREQ(info.port_type, kPortStereo);
+    EXPECT_TRUE(info.flags & kAudioPortIsMain);
+    EXPECT_TRUE(info.flags & kAudioPortSupports64Bits);
+    EXPECT_FALSE(ports->get(plugin, 1, true, &info));
+    EXPECT_EQ(ports->count(plugin, true), 1u);
+    EXPECT_EQ(ports->count(plugin, false), 1u);
+
+    ASSERT_EQ(configs->count(plugin), 3u);
+    const uint32_t expected[3][2] = {{1, 1}, {1, 2}, {2, 2}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        clap_audio_ports_config config{};
+        ASSERT_TRUE(configs->get(plugin, i, &config));
+        EXPECT_EQ(config.main_input_channel_count, expected[i][0]);
+        EXPECT_EQ(config.main_output_channel_count, expected[i][1]);
+        ASSERT_TRUE(configs->select(plugin, config.id));
+        EXPECT_EQ(configs->current_config(plugin), config.id);
+        clap_audio_port_info in{}, out{};
+        ASSERT_TRUE(ports->get(plugin, 0, true, &in));
+        ASSERT_TRUE(ports->get(plugin, 0, false, &out));
+        EXPECT_EQ(in.channel_count, expected[i][0]);
+        EXPECT_EQ(out.channel_count, expected[i][1]);
+        EXPECT_EQ(in.in_place_pair == kInvalidId, expected[i][0] != expected[i][1]);
+    }
+    EXPECT_FALSE(configs->select(plugin, 3));
+    EXPECT_FALSE(configs->get(plugin, 3, nullptr));
+    ASSERT_TRUE(loaded->instance->activate(48000.0, 512));
+    EXPECT_FALSE(configs->select(plugin, 0)) << "no new layout while active";
+    EXPECT_EQ(configs->current_config(plugin), 2u);
+}
