@@ -1,0 +1,60 @@
+// The VST3 edit controller: the parameters, their texts, and the host's edit handler. It keeps
+// an effect of its own as the model of the parameters and the bank.
+#pragma once
+
+#include "EffectInstance.h"
+#include "interfaces/Vst3Editing.h"
+
+#include <atomic>
+#include <memory>
+
+class Vst3Controller final : public vst3::IEditController, public vst3::IConnectionPoint, private EffectInstance::Listener {
+public:
+    Vst3Controller();
+
+    // FUnknown
+    vst3::tresult QG_VST3_API queryInterface(const vst3::TUID iid, void** object) override;
+    vst3::uint32 QG_VST3_API addRef() override;
+    vst3::uint32 QG_VST3_API release() override;
+
+    // IPluginBase
+    vst3::tresult QG_VST3_API initialize(vst3::FUnknown* context) override;
+    vst3::tresult QG_VST3_API terminate() override;
+
+    // IEditController
+    vst3::tresult QG_VST3_API setComponentState(vst3::IBStream* state) override;
+    vst3::tresult QG_VST3_API setState(vst3::IBStream* state) override;
+    vst3::tresult QG_VST3_API getState(vst3::IBStream* state) override;
+    vst3::int32 QG_VST3_API getParameterCount() override;
+    vst3::tresult QG_VST3_API getParameterInfo(vst3::int32 index, vst3::ParameterInfo& info) override;
+    vst3::tresult QG_VST3_API getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
+                                                    vst3::String128 string) override;
+    vst3::tresult QG_VST3_API getParamValueByString(vst3::ParamID id, vst3::TChar* string,
+                                                    vst3::ParamValue& valueNormalized) override;
+    vst3::ParamValue QG_VST3_API normalizedParamToPlain(vst3::ParamID id, vst3::ParamValue valueNormalized) override;
+    vst3::ParamValue QG_VST3_API plainParamToNormalized(vst3::ParamID id, vst3::ParamValue plainValue) override;
+    vst3::ParamValue QG_VST3_API getParamNormalized(vst3::ParamID id) override;
+    vst3::tresult QG_VST3_API setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
+    vst3::tresult QG_VST3_API setComponentHandler(vst3::IComponentHandler* handler) override;
+    vst3::IPlugView* QG_VST3_API createView(vst3::FIDString name) override;
+
+    // IConnectionPoint
+    vst3::tresult QG_VST3_API connect(vst3::IConnectionPoint* other) override;
+    vst3::tresult QG_VST3_API disconnect(vst3::IConnectionPoint* other) override;
+    vst3::tresult QG_VST3_API notify(vst3::IMessage* message) override;
+
+private:
+    ~Vst3Controller();
+
+    // The model effect's own edits (its editor) go to the host.
+    void effectAutomated(int index, float value) override;
+    void effectBeginEdit(int index) override;
+    void effectEndEdit(int index) override;
+    void effectDisplayChanged() override;
+
+    std::atomic<vst3::uint32> references{1};
+    std::unique_ptr<EffectInstance> model;
+    vst3::ParamValue defaults[8] = {};
+    vst3::IComponentHandler* handler = nullptr;
+    vst3::IConnectionPoint* peer = nullptr;
+};
