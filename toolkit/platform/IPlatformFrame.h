@@ -124,6 +124,9 @@ public:
     // window system whose events reach the plug-in only through the host's editor idle (X11).
     // Back-ends whose windows receive their own messages do nothing.
     virtual void processEvents() {}
+    // The descriptor that becomes readable when events for processEvents arrive, for a host that
+    // watches descriptors (the X connection); -1 where events need no such watch.
+    virtual int eventDescriptor() const { return -1; }
 };
 
 } // namespace qgui

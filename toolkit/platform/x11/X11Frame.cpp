@@ -278,6 +278,11 @@ bool X11Frame::copyPixels(PixelImage& out) const
     return true;
 }
 
+int X11Frame::eventDescriptor() const
+{
+    return ConnectionNumber(session->display());
+}
+
 void X11Frame::processEvents()
 {
     // Callbacks may close the frame and so delete this object: the connection and the flag

@@ -46,6 +46,7 @@ public:
     std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditOwner& owner, const TextEditRequest& request) override;
     bool copyPixels(PixelImage& out) const override;
     void processEvents() override;
+    int eventDescriptor() const override;
 
     Window getWindow() const { return window; }
 

@@ -1,0 +1,88 @@
+#include "PresetCatalog.h"
+
+#include "CPresetSystemEditor.h"
+#include "CPresetSystemEffect.h"
+#include "FactoryPrograms.h"
+#include "LocalFiles.h"
+#include "StateImages.h"
+#include "UserStore.h"
+
+#include <cstdio>
+
+namespace adapter {
+
+namespace {
+
+// The editor's own value name for its folder (see CPresetSystemEditor::saveRecentPaths).
+constexpr const char* kCurrentDirectoryValue = "CurrDir";
+
+// The checks presetFromData makes, so that a refusal can be told from a load.
+bool isPresetImage(const unsigned char* image, std::uint32_t ours)
+{
+    const std::uint32_t identifier = readWord(image, kImageIdentifierOffset);
+    const bool swapped = identifier != ours && identifier == swapBytes32(ours);
+    if ((identifier != ours && !swapped) || image[kImageTypeOffset] != kPresetMarker)
+        return false;
+    for (int i = 0; i < kNumParams; ++i) {
+        const std::uint32_t word = readWord(image, kImageRecordsOffset + kProgramNameLength + 4 * i);
+        if (!isStoredValueInRange(wordToFloat(swapped ? swapBytes32(word) : word)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const char* factoryProgramName(int index)
+{
+    return index >= 0 && index < kFactoryProgramCount ? kFactoryPrograms[index].name : nullptr;
+}
+
+std::string userPresetFolder()
+{
+    char folder[kPathTextSize] = {};
+    UserStoreKey key(UserStoreKey::Access::query);
+    if (key.isOpen())
+        key.queryText(kCurrentDirectoryValue, folder, sizeof folder);
+    // The editor ignores a stored value that reads as an option; so does this.
+    return folder[0] == '-' ? std::string() : std::string(folder);
+}
+
+std::vector<std::string> userPresetFiles()
+{
+    const std::string folder = userPresetFolder();
+    return folder.empty() ? std::vector<std::string>() : presetFilesIn(folder);
+}
+
+bool loadProgram(CPresetSystemEffect& effect, int index)
+{
+    if (index < 0 || index >= kFactoryProgramCount)
+        return false;
+    // The menu's entry title is the program's name in the bank.
+    char name[kProgramNameLength + 1];
+    readProgramName(effect.programRecord(index), name);
+    effect.selectProgram(index);
+    effect.renameCurrentProgram(name);
+    if (auto* editor = dynamic_cast<CPresetSystemEditor*>(effect.getEditor()))
+        editor->setProgramNameDisplay(name);
+    return true;
+}
+
+bool loadPresetFile(CPresetSystemEffect& effect, const std::string& path)
+{
+    auto* editor = dynamic_cast<CPresetSystemEditor*>(effect.getEditor());
+    std::FILE* file = editor && !path.empty() ? openRegularFile(path) : nullptr;
+    if (!file)
+        return false;
+    unsigned char image[kPresetImageSize] = {};
+    const std::size_t got = std::fread(image, 1, sizeof image, file);
+    std::fclose(file);
+    // A short file leaves the zeroed tail to the checks, as the editor's Load does.
+    (void)got;
+    if (!isPresetImage(image, static_cast<std::uint32_t>(effect.fileIdentifier())))
+        return false;
+    editor->presetFromData(image, false);
+    return true;
+}
+
+} // namespace adapter
