@@ -1,6 +1,8 @@
 #include "Vst3Controller.h"
 
 #include "ExposedParameters.h"
+#include "ParameterModel.h"
+#include "ParameterText.h"
 #include "StateImages.h"
 #include "StreamIo.h"
 #include "Vst3Text.h"
@@ -14,8 +16,6 @@ Vst3Controller::Vst3Controller() = default;
 
 Vst3Controller::~Vst3Controller()
 {
-    if (model)
-        model->setListener(nullptr);
     if (handler)
         handler->release();
     if (peer)
@@ -54,20 +54,14 @@ tresult QG_VST3_API Vst3Controller::initialize(FUnknown*)
 {
     if (model)
         return kResultFalse;
-    model.reset(EffectInstance::create(44100.0f));
-    if (!model)
-        return kOutOfMemory;
-    for (const exposed::Parameter& parameter : exposed::kParameters)
-        defaults[exposed::positionOf(parameter.id)] = model->getParameter(static_cast<int>(parameter.id));
-    model->setListener(this);
-    return kResultOk;
+    model = adapter::HostedEffect::create(this);
+    return model ? kResultOk : kOutOfMemory;
 }
 
 tresult QG_VST3_API Vst3Controller::terminate()
 {
     if (!model)
         return kResultFalse;
-    model->setListener(nullptr);
     model.reset();
     if (handler) {
         handler->release();
@@ -101,77 +95,79 @@ tresult QG_VST3_API Vst3Controller::getState(IBStream* state)
 
 int32 QG_VST3_API Vst3Controller::getParameterCount()
 {
-    return exposed::kCount;
+    return adapter::kExposedParameterCount;
 }
+
+namespace {
+
+const adapter::ExposedParameter* exposedById(ParamID id)
+{
+    return adapter::findExposedParameter(id);
+}
+
+} // namespace
 
 tresult QG_VST3_API Vst3Controller::getParameterInfo(int32 index, ParameterInfo& info)
 {
-    if (index < 0 || index >= exposed::kCount)
+    if (index < 0 || index >= adapter::kExposedParameterCount)
         return kInvalidArgument;
-    const exposed::Parameter& parameter = exposed::kParameters[index];
+    const adapter::ExposedParameter& parameter = adapter::exposedParameter(index);
     std::memset(&info, 0, sizeof info);
-    info.id = parameter.id;
-    vst3text::toUtf16(info.title, 128, parameter.title);
-    vst3text::toUtf16(info.shortTitle, 128, parameter.title);
-    vst3text::toUtf16(info.units, 128, parameter.id == 6 ? "dB" : "");
-    info.stepCount = parameter.stepCount;
-    info.defaultNormalizedValue = defaults[index];
+    info.id = static_cast<ParamID>(parameter.index);
+    vst3text::toUtf16(info.title, 128, parameter.name);
+    vst3text::toUtf16(info.shortTitle, 128, parameter.name);
+    vst3text::toUtf16(info.units, 128, parameter.index == ::kOutput ? "dB" : "");
+    // Hosts step only the switches; the other displays move in steps the effect rounds to itself.
+    info.stepCount = parameter.switched ? parameter.stepCount : 0;
+    info.defaultNormalizedValue = parameter.defaultValue;
     info.unitId = kRootUnitId;
-    info.flags = ParameterInfo::kCanAutomate | (parameter.stepCount > 0 ? ParameterInfo::kIsList : 0);
+    info.flags = ParameterInfo::kCanAutomate | (parameter.switched ? ParameterInfo::kIsList : 0);
     return kResultOk;
 }
 
 tresult QG_VST3_API Vst3Controller::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string)
 {
-    if (!string || !exposed::find(id) || std::isnan(valueNormalized))
+    if (!string || !exposedById(id) || std::isnan(valueNormalized))
         return kInvalidArgument;
     char text[32];
-    exposed::display(id, valueNormalized, text);
+    adapter::displayText(static_cast<int>(id), valueNormalized, text, sizeof text);
     vst3text::toUtf16(string, 128, text);
     return kResultOk;
 }
 
 tresult QG_VST3_API Vst3Controller::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized)
 {
-    if (!string || !exposed::find(id))
+    if (!string || !exposedById(id))
         return kInvalidArgument;
     char text[64];
     vst3text::fromUtf16(text, sizeof text, string);
-    double value = 0;
-    if (!exposed::parse(id, text, value))
-        return kResultFalse;
-    valueNormalized = value;
-    return kResultOk;
+    return adapter::parseParameterText(static_cast<int>(id), text, valueNormalized) ? kResultOk : kResultFalse;
 }
 
 ParamValue QG_VST3_API Vst3Controller::normalizedParamToPlain(ParamID id, ParamValue valueNormalized)
 {
-    const exposed::Parameter* parameter = exposed::find(id);
-    if (!parameter || parameter->stepCount == 0)
-        return valueNormalized;
-    return std::floor(valueNormalized * parameter->stepCount + 0.5);
+    const adapter::ExposedParameter* parameter = exposedById(id);
+    return parameter ? adapter::plainValue(*parameter, valueNormalized) : valueNormalized;
 }
 
 ParamValue QG_VST3_API Vst3Controller::plainParamToNormalized(ParamID id, ParamValue plainValue)
 {
-    const exposed::Parameter* parameter = exposed::find(id);
-    if (!parameter || parameter->stepCount == 0)
-        return plainValue;
-    return plainValue / parameter->stepCount;
+    const adapter::ExposedParameter* parameter = exposedById(id);
+    return parameter ? adapter::normalisedValue(*parameter, plainValue) : plainValue;
 }
 
 ParamValue QG_VST3_API Vst3Controller::getParamNormalized(ParamID id)
 {
-    if (!model || !exposed::find(id))
+    if (!model || !exposedById(id))
         return 0.0;
-    return model->getParameter(static_cast<int>(id));
+    return model->parameter(static_cast<int>(id));
 }
 
 tresult QG_VST3_API Vst3Controller::setParamNormalized(ParamID id, ParamValue value)
 {
     if (!model)
         return kNotInitialized;
-    if (!exposed::find(id) || !(value >= 0.0 && value <= 1.0))
+    if (!exposedById(id) || !(value >= 0.0 && value <= 1.0))
         return kInvalidArgument;
     model->setParameter(static_cast<int>(id), static_cast<float>(value));
     return kResultOk;
@@ -219,24 +215,29 @@ tresult QG_VST3_API Vst3Controller::notify(IMessage* message)
     return message ? kResultFalse : kInvalidArgument;
 }
 
-void Vst3Controller::effectAutomated(int index, float value)
+void Vst3Controller::parameterEdited(int index, float value)
 {
-    if (handler && exposed::find(static_cast<ParamID>(index)))
+    if (handler && exposedById(static_cast<ParamID>(index)))
         handler->performEdit(static_cast<ParamID>(index), value);
 }
 
-void Vst3Controller::effectBeginEdit(int index)
+void Vst3Controller::editBegan(int index)
 {
-    if (handler && exposed::find(static_cast<ParamID>(index)))
+    if (handler && exposedById(static_cast<ParamID>(index)))
         handler->beginEdit(static_cast<ParamID>(index));
 }
 
-void Vst3Controller::effectEndEdit(int index)
+void Vst3Controller::editEnded(int index)
 {
-    if (handler && exposed::find(static_cast<ParamID>(index)))
+    if (handler && exposedById(static_cast<ParamID>(index)))
         handler->endEdit(static_cast<ParamID>(index));
 }
 
-void Vst3Controller::effectDisplayChanged()
+void Vst3Controller::displayChanged()
 {
+}
+
+bool Vst3Controller::resizeRequested(int, int)
+{
+    return false;
 }

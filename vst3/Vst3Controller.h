@@ -2,13 +2,13 @@
 // an effect of its own as the model of the parameters and the bank.
 #pragma once
 
-#include "EffectInstance.h"
+#include "HostedEffect.h"
 #include "interfaces/Vst3Editing.h"
 
 #include <atomic>
 #include <memory>
 
-class Vst3Controller final : public vst3::IEditController, public vst3::IConnectionPoint, private EffectInstance::Listener {
+class Vst3Controller final : public vst3::IEditController, public vst3::IConnectionPoint, private adapter::EffectListener {
 public:
     Vst3Controller();
 
@@ -47,14 +47,14 @@ private:
     ~Vst3Controller();
 
     // The model effect's own edits (its editor) go to the host.
-    void effectAutomated(int index, float value) override;
-    void effectBeginEdit(int index) override;
-    void effectEndEdit(int index) override;
-    void effectDisplayChanged() override;
+    void editBegan(int index) override;
+    void editEnded(int index) override;
+    void parameterEdited(int index, float value) override;
+    void displayChanged() override;
+    bool resizeRequested(int width, int height) override;
 
     std::atomic<vst3::uint32> references{1};
-    std::unique_ptr<EffectInstance> model;
-    vst3::ParamValue defaults[8] = {};
+    std::unique_ptr<adapter::HostedEffect> model;
     vst3::IComponentHandler* handler = nullptr;
     vst3::IConnectionPoint* peer = nullptr;
 };

@@ -1,12 +1,13 @@
 #include "Vst3Processor.h"
 
-#include "ExposedParameters.h"
+#include "BlockSplitter.h"
 #include "FormatIds.h"
+#include "Plugin.h"
+#include "QueuePoints.h"
 #include "StateImages.h"
 #include "StreamIo.h"
 #include "Vst3Text.h"
 
-#include <cmath>
 #include <cstring>
 
 using namespace vst3;
@@ -29,6 +30,8 @@ SpeakerArrangement arrangementOf(int channels)
 {
     return channels == 1 ? kArrMono : kArrStereo;
 }
+
+constexpr adapter::ChannelLayout kDefaultLayout = adapter::ChannelLayout::kStereoToStereo;
 
 } // namespace
 
@@ -76,8 +79,11 @@ tresult QG_VST3_API Vst3Processor::initialize(FUnknown*)
 {
     if (instance)
         return kResultFalse;
-    instance.reset(EffectInstance::create(static_cast<float>(setup.sampleRate)));
-    return instance ? kResultOk : kOutOfMemory;
+    instance = adapter::HostedEffect::create();
+    if (!instance)
+        return kOutOfMemory;
+    instance->setSampleRate(setup.sampleRate);
+    return kResultOk;
 }
 
 tresult QG_VST3_API Vst3Processor::terminate()
@@ -115,8 +121,9 @@ tresult QG_VST3_API Vst3Processor::getBusInfo(MediaType type, BusDirection direc
     std::memset(&bus, 0, sizeof bus);
     bus.mediaType = kAudio;
     bus.direction = direction;
-    const int input = instance ? instance->inputChannels() : 2;
-    const int output = instance ? instance->outputChannels() : 2;
+    const adapter::ChannelLayout layout = instance ? instance->layout() : kDefaultLayout;
+    const int input = adapter::inputChannels(layout);
+    const int output = adapter::outputChannels(layout);
     bus.channelCount = direction == vst3::kInput ? input : output;
     vst3text::toUtf16(bus.name, 128, direction == vst3::kInput ? "Input" : "Output");
     bus.busType = kMain;
@@ -145,12 +152,12 @@ tresult QG_VST3_API Vst3Processor::setActive(TBool state)
     if (on == active)
         return on ? kResultFalse : kResultOk;
     if (on) {
-        instance->dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(setup.sampleRate));
-        instance->dispatch(effSetBlockSize, 0, setup.maxSamplesPerBlock);
-        instance->dispatch(effMainsChanged, 0, 1);
+        instance->setSampleRate(setup.sampleRate);
+        instance->setMaxBlockSize(setup.maxSamplesPerBlock);
+        instance->resume();
     } else {
         processing = false;
-        instance->dispatch(effMainsChanged, 0, 0);
+        instance->suspend();
     }
     active = on;
     return kResultOk;
@@ -193,7 +200,10 @@ tresult QG_VST3_API Vst3Processor::setBusArrangements(SpeakerArrangement* inputs
     // mono to mono, mono to stereo and stereo to stereo.
     if (in == 0 || out == 0 || in > out)
         return kResultFalse;
-    return instance->setLayout(in, out) ? kResultTrue : kResultFalse;
+    const adapter::ChannelLayout layout = in == 2 ? adapter::ChannelLayout::kStereoToStereo
+                                          : out == 2 ? adapter::ChannelLayout::kMonoToStereo
+                                                     : adapter::ChannelLayout::kMonoToMono;
+    return instance->setLayout(layout) ? kResultTrue : kResultFalse;
 }
 
 tresult QG_VST3_API Vst3Processor::getBusArrangement(BusDirection direction, int32 index,
@@ -201,8 +211,9 @@ tresult QG_VST3_API Vst3Processor::getBusArrangement(BusDirection direction, int
 {
     if (index != 0 || (direction != vst3::kInput && direction != vst3::kOutput))
         return kInvalidArgument;
-    const int input = instance ? instance->inputChannels() : 2;
-    const int output = instance ? instance->outputChannels() : 2;
+    const adapter::ChannelLayout layout = instance ? instance->layout() : kDefaultLayout;
+    const int input = adapter::inputChannels(layout);
+    const int output = adapter::outputChannels(layout);
     arrangement = arrangementOf(direction == vst3::kInput ? input : output);
     return kResultOk;
 }
@@ -249,23 +260,6 @@ bool Vst3Processor::channelsOf(const AudioBusBuffers& bus, Sample** channels, in
 
 namespace {
 
-// One input queue being read through a block: its parameter and the next point to apply.
-struct QueueCursor {
-    IParamValueQueue* queue;
-    int parameter;
-    int32 next;
-    int32 count;
-};
-constexpr int kMaxQueues = 32;
-
-void applyPoint(EffectInstance& instance, int parameter, ParamValue value)
-{
-    if (std::isnan(value))
-        return;
-    const double bounded = value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value;
-    instance.setParameter(parameter, static_cast<float>(bounded));
-}
-
 template <typename Sample>
 bool allZero(const Sample* samples, int32 frames)
 {
@@ -281,74 +275,27 @@ template <typename Sample>
 void Vst3Processor::render(ProcessData& data)
 {
     const int32 frames = data.numSamples;
-    QueueCursor cursors[kMaxQueues];
-    int queues = 0;
-    IParameterChanges* changes = data.inputParameterChanges;
-    const int32 changeCount = changes ? changes->getParameterCount() : 0;
-    for (int32 i = 0; i < changeCount && queues < kMaxQueues; ++i) {
-        IParamValueQueue* queue = changes->getParameterData(i);
-        if (!queue || !exposed::find(queue->getParameterId()))
-            continue;
-        const int32 count = queue->getPointCount();
-        if (count > 0)
-            cursors[queues++] = {queue, static_cast<int>(queue->getParameterId()), 0, count};
-    }
-
+    const QueuePoints points(data.inputParameterChanges);
     Sample* in[2] = {};
     Sample* out[2] = {};
-    const int ins = instance->inputChannels();
-    const int outs = instance->outputChannels();
+    const int ins = adapter::inputChannels(instance->layout());
+    const int outs = adapter::outputChannels(instance->layout());
     const bool haveAudio = frames > 0 && data.numInputs > 0 && data.numOutputs > 0 && data.inputs && data.outputs &&
                            channelsOf(data.inputs[0], in, ins) && channelsOf(data.outputs[0], out, outs);
-    // The effect's mono layouts read the first buffer of a pair.
-    if (ins == 1)
-        in[1] = in[0];
-    if (outs == 1)
-        out[1] = out[0];
-
-    // The block is split at every point's frame: each part runs with the values set before it,
-    // as a VST2 host that calls setParameter between shorter blocks.
-    int32 position = 0;
-    while (true) {
-        int32 nextChange = frames;
-        for (int q = 0; q < queues; ++q) {
-            QueueCursor& cursor = cursors[q];
-            while (cursor.next < cursor.count) {
-                int32 offset = 0;
-                ParamValue value = 0;
-                if (cursor.queue->getPoint(cursor.next, offset, value) != kResultOk) {
-                    ++cursor.next;
-                    continue;
-                }
-                if (offset > position && position < frames) {
-                    if (offset < nextChange)
-                        nextChange = offset;
-                    break;
-                }
-                applyPoint(*instance, cursor.parameter, value);
-                ++cursor.next;
-            }
-        }
-        if (position >= frames)
-            break;
-        if (haveAudio) {
-            Sample* inPart[2] = {in[0] + position, in[1] + position};
-            Sample* outPart[2] = {out[0] + position, out[1] + position};
-            if constexpr (sizeof(Sample) == sizeof(float))
-                instance->record()->processReplacing(instance->record(), inPart, outPart, nextChange - position);
-            else
-                instance->record()->processDoubleReplacing(instance->record(), inPart, outPart, nextChange - position);
-        }
-        position = nextChange;
+    if (!haveAudio) {
+        // No audio to run, but the values still move.
+        adapter::ParameterChange change{};
+        for (uint32_t i = 0; i < points.size(); ++i)
+            if (points.get(i, change))
+                instance->setParameter(change.index, change.value);
+        return;
     }
-
-    if (haveAudio) {
-        uint64 silence = 0;
-        for (int c = 0; c < outs; ++c)
-            if (allZero(out[c], frames))
-                silence |= uint64{1} << c;
-        data.outputs[0].silenceFlags = silence;
-    }
+    adapter::processWithChanges(instance->record(), in, ins, out, outs, static_cast<uint32_t>(frames), points);
+    uint64 silence = 0;
+    for (int c = 0; c < outs; ++c)
+        if (allZero(out[c], frames))
+            silence |= uint64{1} << c;
+    data.outputs[0].silenceFlags = silence;
 }
 
 tresult QG_VST3_API Vst3Processor::process(ProcessData& data)

@@ -191,10 +191,11 @@ TEST(Vst3Parameters, TypedValuesReadAsTheDisplayShowsThem)
     const Case cases[] = {
         {0, "Valve", true, 1.0, "Valve"},   {0, " clear ", true, 0.5, "Clear"}, {0, "off", true, 0.0, "Off"},
         {0, "loud", false, 0, ""},          {2, "3:1", true, 0.5, "3:1"},       {2, "10", true, 1.0, "10:1"},
-        {2, "1.2:1", true, 0.0, "1.2:1"},   {2, "5:1", false, 0, ""},           {4, "2.5", true, 0.25, "2.50"},
-        {4, "11", false, 0, ""},            {4, "-1", false, 0, ""},            {5, "7.75", true, 0.775, "7.75"},
-        {6, "12 dB", true, 0.4, "12.00"},   {6, "12dB", true, 0.4, "12.00"},    {6, "31", false, 0, ""},
+        {2, "1.2:1", true, 0.0, "1.2:1"},   {2, "5:1", true, 5.0 / 6, "6:1"},           {4, "2.5", true, 0.25, "2.50"},
+        {4, "11", true, 1.0, "10.00"},            {4, "-1", true, 0.0, "0.00"},            {5, "7.75", true, 0.775, "7.75"},
+        {6, "12 dB", true, 0.4, "12.00"},   {6, "12dB", true, 0.4, "12.00"},    {6, "31", true, 1.0, "30.00"},
         {6, "nan", false, 0, ""},           {6, "", false, 0, ""},              {6, "3 apples", false, 0, ""},
+        {6, "6,5 dB", true, 6.5 / 30, "6.50"}, {5, "Clear", false, 0, ""},
     };
     for (const Case& c : cases) {
         std::u16string typed = utf16(c.typed);
@@ -203,7 +204,7 @@ TEST(Vst3Parameters, TypedValuesReadAsTheDisplayShowsThem)
         EXPECT_EQ(answer == kResultOk, c.accepted) << c.id << " '" << c.typed << "'";
         if (!c.accepted || answer != kResultOk)
             continue;
-        EXPECT_NEAR(value, c.value, 1e-9) << c.typed;
+        EXPECT_NEAR(value, c.value, 1e-6) << c.typed;  // switch steps are single precision
         String128 shown{};
         ASSERT_EQ(controller->getParamStringByValue(c.id, value, shown), kResultOk);
         EXPECT_EQ(ascii(shown), c.display) << c.typed;
@@ -215,7 +216,8 @@ TEST(Vst3Parameters, TypedValuesReadAsTheDisplayShowsThem)
         controller->getParamStringByValue(c.id, reread, shownAgain);
         EXPECT_EQ(ascii(shownAgain), ascii(shown));
     }
-    // Unknown ids and NaN are refused; out-of-range values are refused by the controller.
+    // Typed values past the range are clamped, as the VST2 build clamps them; unknown ids and NaN
+    // are refused, and so are values out of range given to the controller.
     String128 text{};
     std::u16string one = utf16("1");
     ParamValue value = 0;
