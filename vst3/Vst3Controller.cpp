@@ -1,13 +1,17 @@
 #include "Vst3Controller.h"
 
+#include "ComponentState.h"
 #include "ExposedParameters.h"
 #include "ParameterModel.h"
 #include "ParameterText.h"
 #include "StateImages.h"
 #include "StreamIo.h"
+#include "Vst3ParameterIds.h"
 #include "Vst3Text.h"
+#include "Plugin.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 using namespace vst3;
@@ -31,6 +35,8 @@ tresult QG_VST3_API Vst3Controller::queryInterface(const TUID iid, void** object
         *object = static_cast<IEditController*>(this);
     else if (sameUid(iid, kIConnectionPointIid))
         *object = static_cast<IConnectionPoint*>(this);
+    else if (sameUid(iid, kIUnitInfoIid))
+        *object = static_cast<IUnitInfo*>(this);
     else
         return kNoInterface;
     addRef();
@@ -76,10 +82,15 @@ tresult QG_VST3_API Vst3Controller::setComponentState(IBStream* state)
         return kNotInitialized;
     if (!state)
         return kInvalidArgument;
-    unsigned char chunk[kStateChunkSize];
-    if (!vst3io::readAll(state, chunk, kStateChunkSize))
+    vst3state::ComponentState read;
+    if (!vst3state::read(state, read))
         return kResultFalse;
-    return model->loadChunk(chunk, kStateChunkSize) ? kResultOk : kResultFalse;
+    applyingHostChange = true;
+    const bool loaded = model->loadChunk(read.chunk, kStateChunkSize);
+    applyingHostChange = false;
+    if (loaded)
+        bypass = read.bypass ? 1.0 : 0.0;
+    return loaded ? kResultOk : kResultFalse;
 }
 
 tresult QG_VST3_API Vst3Controller::setState(IBStream* state)
@@ -93,9 +104,13 @@ tresult QG_VST3_API Vst3Controller::getState(IBStream* state)
     return state ? kResultOk : kInvalidArgument;
 }
 
+namespace {
+constexpr int32 kOwnParameters = 3;  // bypass, program, gain reduction
+}
+
 int32 QG_VST3_API Vst3Controller::getParameterCount()
 {
-    return adapter::kExposedParameterCount;
+    return adapter::kExposedParameterCount + kOwnParameters;
 }
 
 namespace {
@@ -109,10 +124,30 @@ const adapter::ExposedParameter* exposedById(ParamID id)
 
 tresult QG_VST3_API Vst3Controller::getParameterInfo(int32 index, ParameterInfo& info)
 {
-    if (index < 0 || index >= adapter::kExposedParameterCount)
+    if (index < 0 || index >= getParameterCount())
         return kInvalidArgument;
-    const adapter::ExposedParameter& parameter = adapter::exposedParameter(index);
     std::memset(&info, 0, sizeof info);
+    info.unitId = kRootUnitId;
+    if (index >= adapter::kExposedParameterCount) {
+        const int own = index - adapter::kExposedParameterCount;
+        const char* titles[kOwnParameters] = {"Bypass", "Program", "Gain Reduction"};
+        const ParamID ids[kOwnParameters] = {vst3ids::kBypass, vst3ids::kProgram, vst3ids::kGainReduction};
+        info.id = ids[own];
+        vst3text::toUtf16(info.title, 128, titles[own]);
+        vst3text::toUtf16(info.shortTitle, 128, own == 2 ? "GR" : titles[own]);
+        vst3text::toUtf16(info.units, 128, own == 2 ? "dB" : "");
+        if (own == 0) {
+            info.stepCount = 1;
+            info.flags = ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass | ParameterInfo::kIsList;
+        } else if (own == 1) {
+            info.stepCount = vst3ids::kProgramCount - 1;
+            info.flags = ParameterInfo::kIsProgramChange | ParameterInfo::kIsList;
+        } else {
+            info.flags = ParameterInfo::kIsReadOnly;
+        }
+        return kResultOk;
+    }
+    const adapter::ExposedParameter& parameter = adapter::exposedParameter(index);
     info.id = static_cast<ParamID>(parameter.index);
     vst3text::toUtf16(info.title, 128, parameter.name);
     vst3text::toUtf16(info.shortTitle, 128, parameter.name);
@@ -120,14 +155,28 @@ tresult QG_VST3_API Vst3Controller::getParameterInfo(int32 index, ParameterInfo&
     // Hosts step only the switches; the other displays move in steps the effect rounds to itself.
     info.stepCount = parameter.switched ? parameter.stepCount : 0;
     info.defaultNormalizedValue = parameter.defaultValue;
-    info.unitId = kRootUnitId;
     info.flags = ParameterInfo::kCanAutomate | (parameter.switched ? ParameterInfo::kIsList : 0);
     return kResultOk;
 }
 
 tresult QG_VST3_API Vst3Controller::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string)
 {
-    if (!string || !exposedById(id) || std::isnan(valueNormalized))
+    if (!string || std::isnan(valueNormalized))
+        return kInvalidArgument;
+    if (id == vst3ids::kBypass) {
+        vst3text::toUtf16(string, 128, valueNormalized >= 0.5 ? "On" : "Off");
+        return kResultOk;
+    }
+    if (id == vst3ids::kProgram)
+        return getProgramName(vst3ids::kProgramList, vst3ids::programOf(valueNormalized), string);
+    if (id == vst3ids::kGainReduction) {
+        const double gain = 1.0 - (valueNormalized > 1.0 ? 1.0 : valueNormalized);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", gain > 1e-6 ? -20.0 * std::log10(gain) : 120.0);
+        vst3text::toUtf16(string, 128, text);
+        return kResultOk;
+    }
+    if (!exposedById(id))
         return kInvalidArgument;
     char text[32];
     adapter::displayText(static_cast<int>(id), valueNormalized, text, sizeof text);
@@ -137,28 +186,64 @@ tresult QG_VST3_API Vst3Controller::getParamStringByValue(ParamID id, ParamValue
 
 tresult QG_VST3_API Vst3Controller::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized)
 {
-    if (!string || !exposedById(id))
+    if (!string)
         return kInvalidArgument;
     char text[64];
     vst3text::fromUtf16(text, sizeof text, string);
+    if (id == vst3ids::kBypass) {
+        const bool on = std::strcmp(text, "On") == 0 || std::strcmp(text, "1") == 0;
+        if (!on && std::strcmp(text, "Off") != 0 && std::strcmp(text, "0") != 0)
+            return kResultFalse;
+        valueNormalized = on ? 1.0 : 0.0;
+        return kResultOk;
+    }
+    if (id == vst3ids::kProgram && model) {
+        for (int program = 0; program < vst3ids::kProgramCount; ++program) {
+            char name[kVstMaxProgNameLen + 1] = {};
+            model->dispatch(effGetProgramNameIndexed, program, 0, name);
+            if (std::strcmp(name, text) == 0) {
+                valueNormalized = static_cast<double>(program) / (vst3ids::kProgramCount - 1);
+                return kResultOk;
+            }
+        }
+        return kResultFalse;
+    }
+    if (!exposedById(id))
+        return kInvalidArgument;
     return adapter::parseParameterText(static_cast<int>(id), text, valueNormalized) ? kResultOk : kResultFalse;
 }
 
 ParamValue QG_VST3_API Vst3Controller::normalizedParamToPlain(ParamID id, ParamValue valueNormalized)
 {
+    if (id == vst3ids::kBypass)
+        return valueNormalized >= 0.5 ? 1.0 : 0.0;
+    if (id == vst3ids::kProgram)
+        return vst3ids::programOf(valueNormalized);
     const adapter::ExposedParameter* parameter = exposedById(id);
     return parameter ? adapter::plainValue(*parameter, valueNormalized) : valueNormalized;
 }
 
 ParamValue QG_VST3_API Vst3Controller::plainParamToNormalized(ParamID id, ParamValue plainValue)
 {
+    if (id == vst3ids::kBypass)
+        return plainValue >= 0.5 ? 1.0 : 0.0;
+    if (id == vst3ids::kProgram)
+        return vst3ids::programOf(plainValue / (vst3ids::kProgramCount - 1)) / static_cast<double>(vst3ids::kProgramCount - 1);
     const adapter::ExposedParameter* parameter = exposedById(id);
     return parameter ? adapter::normalisedValue(*parameter, plainValue) : plainValue;
 }
 
 ParamValue QG_VST3_API Vst3Controller::getParamNormalized(ParamID id)
 {
-    if (!model || !exposedById(id))
+    if (!model)
+        return 0.0;
+    if (id == vst3ids::kBypass)
+        return bypass;
+    if (id == vst3ids::kGainReduction)
+        return gainReduction;
+    if (id == vst3ids::kProgram)
+        return model->effect().currentProgramIndex() / static_cast<double>(vst3ids::kProgramCount - 1);
+    if (!exposedById(id))
         return 0.0;
     return model->parameter(static_cast<int>(id));
 }
@@ -167,7 +252,25 @@ tresult QG_VST3_API Vst3Controller::setParamNormalized(ParamID id, ParamValue va
 {
     if (!model)
         return kNotInitialized;
-    if (!exposedById(id) || !(value >= 0.0 && value <= 1.0))
+    if (!(value >= 0.0 && value <= 1.0))
+        return kInvalidArgument;
+    if (id == vst3ids::kBypass) {
+        bypass = value >= 0.5 ? 1.0 : 0.0;
+        return kResultOk;
+    }
+    if (id == vst3ids::kGainReduction) {
+        gainReduction = value;
+        return kResultOk;
+    }
+    if (id == vst3ids::kProgram) {
+        // What the editor's program menu does; the five values move with it.
+        applyingHostChange = true;
+        model->effect().selectProgram(vst3ids::programOf(value));
+        applyingHostChange = false;
+        announceNewValues();
+        return kResultOk;
+    }
+    if (!exposedById(id))
         return kInvalidArgument;
     model->setParameter(static_cast<int>(id), static_cast<float>(value));
     return kResultOk;
@@ -215,26 +318,75 @@ tresult QG_VST3_API Vst3Controller::notify(IMessage* message)
     return message ? kResultFalse : kInvalidArgument;
 }
 
+tresult QG_VST3_API Vst3Controller::getUnitInfo(int32 unitIndex, UnitInfo& info)
+{
+    if (unitIndex != 0)
+        return kInvalidArgument;
+    std::memset(&info, 0, sizeof info);
+    info.id = kRootUnitId;
+    info.parentUnitId = kNoParentUnitId;
+    vst3text::toUtf16(info.name, 128, "Root");
+    info.programListId = vst3ids::kProgramList;
+    return kResultOk;
+}
+
+tresult QG_VST3_API Vst3Controller::getProgramListInfo(int32 listIndex, ProgramListInfo& info)
+{
+    if (listIndex != 0)
+        return kInvalidArgument;
+    std::memset(&info, 0, sizeof info);
+    info.id = vst3ids::kProgramList;
+    vst3text::toUtf16(info.name, 128, "Programs");
+    info.programCount = vst3ids::kProgramCount;
+    return kResultOk;
+}
+
+tresult QG_VST3_API Vst3Controller::getProgramName(ProgramListID listId, int32 programIndex, String128 name)
+{
+    if (!model || !name || listId != vst3ids::kProgramList || programIndex < 0 || programIndex >= vst3ids::kProgramCount)
+        return kInvalidArgument;
+    char text[kVstMaxProgNameLen + 1] = {};
+    model->dispatch(effGetProgramNameIndexed, programIndex, 0, text);
+    vst3text::toUtf16(name, 128, text);
+    return kResultOk;
+}
+
+void Vst3Controller::announceNewValues()
+{
+    if (!handler)
+        return;
+    handler->restartComponent(kParamValuesChanged);
+    void* object = nullptr;
+    if (handler->queryInterface(kIUnitHandlerIid.bytes, &object) == kResultOk && object) {
+        auto* units = static_cast<IUnitHandler*>(object);
+        units->notifyProgramListChange(vst3ids::kProgramList, -1);
+        units->release();
+    }
+}
+
 void Vst3Controller::parameterEdited(int index, float value)
 {
-    if (handler && exposedById(static_cast<ParamID>(index)))
+    if (!applyingHostChange && handler && exposedById(static_cast<ParamID>(index)))
         handler->performEdit(static_cast<ParamID>(index), value);
 }
 
 void Vst3Controller::editBegan(int index)
 {
-    if (handler && exposedById(static_cast<ParamID>(index)))
+    if (!applyingHostChange && handler && exposedById(static_cast<ParamID>(index)))
         handler->beginEdit(static_cast<ParamID>(index));
 }
 
 void Vst3Controller::editEnded(int index)
 {
-    if (handler && exposedById(static_cast<ParamID>(index)))
+    if (!applyingHostChange && handler && exposedById(static_cast<ParamID>(index)))
         handler->endEdit(static_cast<ParamID>(index));
 }
 
 void Vst3Controller::displayChanged()
 {
+    // A rename or a bank loaded in the editor: the host's program list and values follow.
+    if (!applyingHostChange)
+        announceNewValues();
 }
 
 bool Vst3Controller::resizeRequested(int, int)

@@ -8,7 +8,10 @@
 #include <atomic>
 #include <memory>
 
-class Vst3Controller final : public vst3::IEditController, public vst3::IConnectionPoint, private adapter::EffectListener {
+class Vst3Controller final : public vst3::IEditController,
+                             public vst3::IConnectionPoint,
+                             public vst3::IUnitInfo,
+                             private adapter::EffectListener {
 public:
     Vst3Controller();
 
@@ -43,8 +46,43 @@ public:
     vst3::tresult QG_VST3_API disconnect(vst3::IConnectionPoint* other) override;
     vst3::tresult QG_VST3_API notify(vst3::IMessage* message) override;
 
+    // IUnitInfo: one unit with the bank's 33 programs as its program list.
+    vst3::int32 QG_VST3_API getUnitCount() override { return 1; }
+    vst3::tresult QG_VST3_API getUnitInfo(vst3::int32 unitIndex, vst3::UnitInfo& info) override;
+    vst3::int32 QG_VST3_API getProgramListCount() override { return 1; }
+    vst3::tresult QG_VST3_API getProgramListInfo(vst3::int32 listIndex, vst3::ProgramListInfo& info) override;
+    vst3::tresult QG_VST3_API getProgramName(vst3::ProgramListID listId, vst3::int32 programIndex,
+                                             vst3::String128 name) override;
+    vst3::tresult QG_VST3_API getProgramInfo(vst3::ProgramListID, vst3::int32, const vst3::char8*,
+                                             vst3::String128) override
+    {
+        return vst3::kResultFalse;
+    }
+    vst3::tresult QG_VST3_API hasProgramPitchNames(vst3::ProgramListID, vst3::int32) override { return vst3::kResultFalse; }
+    vst3::tresult QG_VST3_API getProgramPitchName(vst3::ProgramListID, vst3::int32, vst3::int16, vst3::String128) override
+    {
+        return vst3::kResultFalse;
+    }
+    vst3::UnitID QG_VST3_API getSelectedUnit() override { return vst3::kRootUnitId; }
+    vst3::tresult QG_VST3_API selectUnit(vst3::UnitID id) override
+    {
+        return id == vst3::kRootUnitId ? vst3::kResultOk : vst3::kResultFalse;
+    }
+    vst3::tresult QG_VST3_API getUnitByBus(vst3::MediaType, vst3::BusDirection, vst3::int32, vst3::int32,
+                                           vst3::UnitID& unitId) override
+    {
+        unitId = vst3::kRootUnitId;
+        return vst3::kResultOk;
+    }
+    vst3::tresult QG_VST3_API setUnitProgramData(vst3::int32, vst3::int32, vst3::IBStream*) override
+    {
+        return vst3::kNotImplemented;
+    }
+
 private:
     ~Vst3Controller();
+    // Tells the host that values, and with them the program list's names, changed all at once.
+    void announceNewValues();
 
     // The model effect's own edits (its editor) go to the host.
     void editBegan(int index) override;
@@ -55,6 +93,10 @@ private:
 
     std::atomic<vst3::uint32> references{1};
     std::unique_ptr<adapter::HostedEffect> model;
+    vst3::ParamValue bypass = 0.0;
+    vst3::ParamValue gainReduction = 0.0;
+    // Set while the host's own change is applied to the model: its echoes are not the user's edits.
+    bool applyingHostChange = false;
     vst3::IComponentHandler* handler = nullptr;
     vst3::IConnectionPoint* peer = nullptr;
 };

@@ -1,14 +1,19 @@
 #include "Vst3Processor.h"
 
 #include "BlockSplitter.h"
+#include "ComponentState.h"
 #include "FormatIds.h"
 #include "Plugin.h"
 #include "QueuePoints.h"
 #include "StateImages.h"
 #include "StreamIo.h"
+#include "Vst3ParameterIds.h"
 #include "Vst3Text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <new>
 
 using namespace vst3;
 
@@ -152,6 +157,14 @@ tresult QG_VST3_API Vst3Processor::setActive(TBool state)
     if (on == active)
         return on ? kResultFalse : kResultOk;
     if (on) {
+        try {
+            dry.assign(2 * static_cast<std::size_t>(setup.maxSamplesPerBlock), 0.0);
+        } catch (const std::bad_alloc&) {
+            return kOutOfMemory;
+        }
+        dryFrames = setup.maxSamplesPerBlock;
+        fadeStep = 1.0 / (vst3ids::kBypassFadeSeconds * setup.sampleRate);
+        wet = bypassed.load(std::memory_order_relaxed) ? 0.0 : 1.0;
         instance->setSampleRate(setup.sampleRate);
         instance->setMaxBlockSize(setup.maxSamplesPerBlock);
         instance->resume();
@@ -169,10 +182,11 @@ tresult QG_VST3_API Vst3Processor::setState(IBStream* state)
         return kNotInitialized;
     if (!state)
         return kInvalidArgument;
-    unsigned char chunk[kStateChunkSize];
-    if (!vst3io::readAll(state, chunk, kStateChunkSize))
+    vst3state::ComponentState loaded;
+    if (!vst3state::read(state, loaded) || !instance->loadChunk(loaded.chunk, kStateChunkSize))
         return kResultFalse;
-    return instance->loadChunk(chunk, kStateChunkSize) ? kResultOk : kResultFalse;
+    bypassed.store(loaded.bypass, std::memory_order_relaxed);
+    return kResultOk;
 }
 
 tresult QG_VST3_API Vst3Processor::getState(IBStream* state)
@@ -181,9 +195,10 @@ tresult QG_VST3_API Vst3Processor::getState(IBStream* state)
         return kNotInitialized;
     if (!state)
         return kInvalidArgument;
-    unsigned char chunk[kStateChunkSize];
-    instance->effect().writeChunkImage(chunk);
-    return vst3io::writeAll(state, chunk, kStateChunkSize) ? kResultOk : kResultFalse;
+    vst3state::ComponentState saved;
+    instance->effect().writeChunkImage(saved.chunk);
+    saved.bypass = bypassed.load(std::memory_order_relaxed);
+    return vst3state::write(state, saved) ? kResultOk : kResultFalse;
 }
 
 tresult QG_VST3_API Vst3Processor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
@@ -271,10 +286,70 @@ bool allZero(const Sample* samples, int32 frames)
 
 } // namespace
 
+void Vst3Processor::applyOwnParameters(IParameterChanges* changes)
+{
+    const int32 count = changes ? changes->getParameterCount() : 0;
+    for (int32 i = 0; i < count; ++i) {
+        IParamValueQueue* queue = changes->getParameterData(i);
+        if (!queue)
+            continue;
+        const ParamID id = queue->getParameterId();
+        if (id != vst3ids::kBypass && id != vst3ids::kProgram)
+            continue;
+        int32 offset = 0;
+        ParamValue value = 0;
+        const int32 points = queue->getPointCount();
+        if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk || std::isnan(value))
+            continue;
+        if (id == vst3ids::kBypass)
+            bypassed.store(value >= 0.5, std::memory_order_relaxed);
+        else
+            // What the editor's program menu does.
+            instance->effect().selectProgram(vst3ids::programOf(value));
+    }
+}
+
+template <typename Sample>
+void Vst3Processor::passThrough(Sample** in, Sample** out, int outs, int32 frames)
+{
+    for (int c = 0; c < outs; ++c) {
+        const Sample* from = in[c < 2 ? c : 0];
+        if (from != out[c])
+            std::memmove(out[c], from, static_cast<std::size_t>(frames) * sizeof(Sample));
+    }
+}
+
+template <typename Sample>
+void Vst3Processor::crossfade(Sample** out, int outs, int32 frames, bool bypass)
+{
+    const double target = bypass ? 0.0 : 1.0;
+    for (int32 i = 0; i < frames; ++i) {
+        wet = wet < target ? std::min(target, wet + fadeStep) : std::max(target, wet - fadeStep);
+        for (int c = 0; c < outs; ++c) {
+            const double dryValue = dry[static_cast<std::size_t>(c) * static_cast<std::size_t>(dryFrames) + static_cast<std::size_t>(i)];
+            out[c][i] = static_cast<Sample>(wet * static_cast<double>(out[c][i]) + (1.0 - wet) * dryValue);
+        }
+    }
+}
+
+void Vst3Processor::reportGainReduction(IParameterChanges* changes)
+{
+    if (!changes)
+        return;
+    int32 index = 0;
+    IParamValueQueue* queue = changes->addParameterData(vst3ids::kGainReduction, index);
+    if (!queue)
+        return;
+    const double gain = wet > 0.0 ? instance->meterGain() : 1.0;
+    const double reduction = 1.0 - gain;
+    queue->addPoint(0, reduction < 0.0 ? 0.0 : reduction > 1.0 ? 1.0 : reduction, index);
+}
+
 template <typename Sample>
 void Vst3Processor::render(ProcessData& data)
 {
     const int32 frames = data.numSamples;
+    applyOwnParameters(data.inputParameterChanges);
     const QueuePoints points(data.inputParameterChanges);
     Sample* in[2] = {};
     Sample* out[2] = {};
@@ -282,15 +357,42 @@ void Vst3Processor::render(ProcessData& data)
     const int outs = adapter::outputChannels(instance->layout());
     const bool haveAudio = frames > 0 && data.numInputs > 0 && data.numOutputs > 0 && data.inputs && data.outputs &&
                            channelsOf(data.inputs[0], in, ins) && channelsOf(data.outputs[0], out, outs);
-    if (!haveAudio) {
-        // No audio to run, but the values still move.
+    if (ins == 1)
+        in[1] = in[0];
+    // One reading for the whole block: a state load on another thread may switch it.
+    const bool bypass = bypassed.load(std::memory_order_relaxed);
+    const bool settled = wet == (bypass ? 0.0 : 1.0);
+    if (!haveAudio || (bypass && settled)) {
+        // No audio for the effect: the values still move, and a settled bypass passes the input
+        // through bit for bit.
         adapter::ParameterChange change{};
         for (uint32_t i = 0; i < points.size(); ++i)
             if (points.get(i, change))
                 instance->setParameter(change.index, change.value);
-        return;
+        if (haveAudio)
+            passThrough(in, out, outs, frames);
+    } else {
+        // A fade needs the dry input, which in-place buffers lose once the effect has run. A
+        // block longer than the host promised skips the fade rather than allocate.
+        const bool fading = !settled && frames <= dryFrames;
+        if (!settled && !fading)
+            wet = bypass ? 0.0 : 1.0;
+        if (fading)
+            for (int c = 0; c < outs; ++c)
+                for (int32 i = 0; i < frames; ++i)
+                    dry[static_cast<std::size_t>(c) * static_cast<std::size_t>(dryFrames) + static_cast<std::size_t>(i)] =
+                        static_cast<double>(in[c][i]);
+        if (bypass && !fading) {
+            passThrough(in, out, outs, frames);
+        } else {
+            adapter::processWithChanges(instance->record(), in, ins, out, outs, static_cast<uint32_t>(frames), points);
+            if (fading)
+                crossfade(out, outs, frames, bypass);
+        }
     }
-    adapter::processWithChanges(instance->record(), in, ins, out, outs, static_cast<uint32_t>(frames), points);
+    reportGainReduction(data.outputParameterChanges);
+    if (!haveAudio)
+        return;
     uint64 silence = 0;
     for (int c = 0; c < outs; ++c)
         if (allZero(out[c], frames))

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class Vst3Processor final : public vst3::IComponent,
                       public vst3::IAudioProcessor,
@@ -60,6 +61,13 @@ private:
     ~Vst3Processor();
     template <typename Sample>
     void render(vst3::ProcessData& data);
+    // Bypass and program points: the last of the block's applies from its start.
+    void applyOwnParameters(vst3::IParameterChanges* changes);
+    template <typename Sample>
+    void passThrough(Sample** in, Sample** out, int outs, vst3::int32 frames);
+    template <typename Sample>
+    void crossfade(Sample** out, int outs, vst3::int32 frames, bool bypass);
+    void reportGainReduction(vst3::IParameterChanges* changes);
     template <typename Sample>
     static bool channelsOf(const vst3::AudioBusBuffers& bus, Sample** channels, int count);
 
@@ -69,4 +77,12 @@ private:
     bool processing = false;
     vst3::ProcessSetup setup{0, vst3::kSample32, 1024, 44100.0};
     vst3::IConnectionPoint* peer = nullptr;
+
+    // Bypass: the effect's share of the output, moving towards 0 (bypassed) or 1 by fadeStep a
+    // frame; the dry input of a fading block is kept in dry (two channels of dryFrames).
+    std::atomic<bool> bypassed{false};
+    double wet = 1.0;
+    double fadeStep = 1.0;
+    std::vector<double> dry;
+    vst3::int32 dryFrames = 0;
 };

@@ -46,6 +46,8 @@ public:
                           int inChannels = 2, int outChannels = 2);
     vst3::tresult process(double** inputs, double** outputs, vst3::int32 frames,
                           vst3::IParameterChanges* changes = nullptr, int inChannels = 2, int outChannels = 2);
+    // What the last block reported through its output parameter changes.
+    ParameterChanges& outputParameters() { return outputChanges; }
     // Silence flags of the last block's output.
     vst3::uint64 outputSilence() const { return lastSilence; }
 

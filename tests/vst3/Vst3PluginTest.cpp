@@ -2,6 +2,7 @@
 // texts, state, and hostile call orders.
 #include "FormatIds.h"
 #include "QgVersion.h"
+#include "StateImages.h"
 #include "Vst3UnderTest.h"
 
 #include <cmath>
@@ -152,12 +153,13 @@ TEST(Vst3Buses, OneMainStereoPairAndTheThreeLayoutsOfTheEffect)
     EXPECT_NE(processor->setBusArrangements(nullptr, 1, &stereo, 1), kResultTrue);
 }
 
-TEST(Vst3Parameters, FiveNamedParametersUnderTheirVst2Indices)
+TEST(Vst3Parameters, TheFiveNamedParametersComeFirstUnderTheirVst2Indices)
 {
     auto plugin = makePlugin();
     ASSERT_TRUE(plugin);
     IEditController* controller = plugin->controller();
-    ASSERT_EQ(controller->getParameterCount(), 5);
+    // The five first; bypass, program and gain reduction follow.
+    ASSERT_EQ(controller->getParameterCount(), 8);
     const struct {
         ParamID id;
         const char* title;
@@ -172,7 +174,7 @@ TEST(Vst3Parameters, FiveNamedParametersUnderTheirVst2Indices)
         EXPECT_TRUE(info.flags & ParameterInfo::kCanAutomate);
     }
     ParameterInfo info{};
-    EXPECT_EQ(controller->getParameterInfo(5, info), kInvalidArgument);
+    EXPECT_EQ(controller->getParameterInfo(8, info), kInvalidArgument);
     EXPECT_EQ(controller->getParameterInfo(-1, info), kInvalidArgument);
 }
 
@@ -271,7 +273,11 @@ TEST(Vst3State, RefusedStatesChangeNothing)
     std::vector<unsigned char> otherVersion = before;
     otherVersion[0] ^= 0x01;  // the chunk's format tag
     std::vector<unsigned char> cut(before.begin(), before.begin() + static_cast<long>(before.size() / 2));
-    const std::vector<std::vector<unsigned char>> refused = {otherPlugin, otherVersion, cut, {}, {1, 2, 3}};
+    std::vector<unsigned char> cutTrailer(before.begin(), before.end() - 3);
+    std::vector<unsigned char> otherTrailer = before;
+    otherTrailer[kStateChunkSize] ^= 0x20;
+    const std::vector<std::vector<unsigned char>> refused = {otherPlugin, otherVersion, cut,         cutTrailer,
+                                                             otherTrailer, {},          {1, 2, 3}};
     for (const auto& state : refused) {
         EXPECT_EQ(plugin->setState(state), kResultFalse) << state.size();
         EXPECT_EQ(plugin->setState(state, 3), kResultFalse) << state.size();
@@ -281,6 +287,30 @@ TEST(Vst3State, RefusedStatesChangeNothing)
         EXPECT_EQ(plugin->controller()->getParamNormalized(5), compression);
     }
     EXPECT_NE(plugin->component()->setState(nullptr), kResultOk);
+}
+
+TEST(Vst3State, BypassTravelsAfterTheChunkAndTheChunkAloneStillLoads)
+{
+    auto plugin = makePlugin();
+    ASSERT_TRUE(plugin);
+    vst3host::ParameterChanges on;
+    on.add(100, 0, 1.0);
+    ASSERT_TRUE(plugin->start(48000.0, 64, kSample32));
+    ASSERT_EQ(plugin->process(static_cast<float**>(nullptr), nullptr, 0, &on), kResultOk);
+    plugin->stop();
+    const std::vector<unsigned char> saved = plugin->state();
+    ASSERT_EQ(saved.size(), static_cast<std::size_t>(kStateChunkSize) + 8);
+
+    auto fresh = makePlugin();
+    ASSERT_EQ(fresh->setState(saved, 3), kResultOk);
+    EXPECT_EQ(fresh->controller()->getParamNormalized(100), 1.0);
+    EXPECT_EQ(fresh->state(), saved);
+    // A state of the chunk alone, as the VST2 build saves it: bypass off.
+    const std::vector<unsigned char> chunkAlone(saved.begin(), saved.begin() + kStateChunkSize);
+    ASSERT_EQ(fresh->setState(chunkAlone), kResultOk);
+    EXPECT_EQ(fresh->controller()->getParamNormalized(100), 0.0);
+    const std::vector<unsigned char> resaved = fresh->state();
+    EXPECT_EQ(std::vector<unsigned char>(resaved.begin(), resaved.begin() + kStateChunkSize), chunkAlone);
 }
 
 TEST(Vst3Calls, OutOfOrderCallsAnswerAnErrorAndNothingBreaks)
