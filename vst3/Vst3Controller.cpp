@@ -7,12 +7,15 @@
 #include "StateImages.h"
 #include "StreamIo.h"
 #include "Vst3ParameterIds.h"
+#include "Vst3PlugView.h"
 #include "Vst3Text.h"
+#include "Editor.h"
 #include "Plugin.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 using namespace vst3;
 
@@ -20,6 +23,7 @@ Vst3Controller::Vst3Controller() = default;
 
 Vst3Controller::~Vst3Controller()
 {
+    terminate();
     if (handler)
         handler->release();
     if (peer)
@@ -56,10 +60,13 @@ uint32 QG_VST3_API Vst3Controller::release()
     return left;
 }
 
-tresult QG_VST3_API Vst3Controller::initialize(FUnknown*)
+tresult QG_VST3_API Vst3Controller::initialize(FUnknown* context)
 {
     if (model)
         return kResultFalse;
+    hostContext = context;
+    if (hostContext)
+        hostContext->addRef();
     model = adapter::HostedEffect::create(this);
     return model ? kResultOk : kOutOfMemory;
 }
@@ -68,7 +75,17 @@ tresult QG_VST3_API Vst3Controller::terminate()
 {
     if (!model)
         return kResultFalse;
+    unlink();
+    if (openView) {
+        openView->detach();
+        openView->release();
+        openView = nullptr;
+    }
     model.reset();
+    if (hostContext) {
+        hostContext->release();
+        hostContext = nullptr;
+    }
     if (handler) {
         handler->release();
         handler = nullptr;
@@ -88,8 +105,10 @@ tresult QG_VST3_API Vst3Controller::setComponentState(IBStream* state)
     applyingHostChange = true;
     const bool loaded = model->loadChunk(read.chunk, kStateChunkSize);
     applyingHostChange = false;
-    if (loaded)
+    if (loaded) {
         bypass = read.bypass ? 1.0 : 0.0;
+        program = model->effect().currentProgramIndex();
+    }
     return loaded ? kResultOk : kResultFalse;
 }
 
@@ -200,7 +219,7 @@ tresult QG_VST3_API Vst3Controller::getParamValueByString(ParamID id, TChar* str
     if (id == vst3ids::kProgram && model) {
         for (int program = 0; program < vst3ids::kProgramCount; ++program) {
             char name[kVstMaxProgNameLen + 1] = {};
-            model->dispatch(effGetProgramNameIndexed, program, 0, name);
+            shown().dispatch(effGetProgramNameIndexed, program, 0, name);
             if (std::strcmp(name, text) == 0) {
                 valueNormalized = static_cast<double>(program) / (vst3ids::kProgramCount - 1);
                 return kResultOk;
@@ -242,7 +261,7 @@ ParamValue QG_VST3_API Vst3Controller::getParamNormalized(ParamID id)
     if (id == vst3ids::kGainReduction)
         return gainReduction;
     if (id == vst3ids::kProgram)
-        return model->effect().currentProgramIndex() / static_cast<double>(vst3ids::kProgramCount - 1);
+        return program / static_cast<double>(vst3ids::kProgramCount - 1);
     if (!exposedById(id))
         return 0.0;
     return model->parameter(static_cast<int>(id));
@@ -265,7 +284,8 @@ tresult QG_VST3_API Vst3Controller::setParamNormalized(ParamID id, ParamValue va
     if (id == vst3ids::kProgram) {
         // What the editor's program menu does; the five values move with it.
         applyingHostChange = true;
-        model->effect().selectProgram(vst3ids::programOf(value));
+        program = vst3ids::programOf(value);
+        model->effect().selectProgram(program);
         applyingHostChange = false;
         announceNewValues();
         return kResultOk;
@@ -273,6 +293,10 @@ tresult QG_VST3_API Vst3Controller::setParamNormalized(ParamID id, ParamValue va
     if (!exposedById(id))
         return kInvalidArgument;
     model->setParameter(static_cast<int>(id), static_cast<float>(value));
+    // A host's change moves the knob at once; the processor's effect gets the value itself with
+    // the next block.
+    if (linked && linked->isEditorOpen())
+        linked->editor().setParameter(static_cast<VstInt32>(id), static_cast<float>(value));
     return kResultOk;
 }
 
@@ -288,9 +312,21 @@ tresult QG_VST3_API Vst3Controller::setComponentHandler(IComponentHandler* newHa
     return kResultOk;
 }
 
-IPlugView* QG_VST3_API Vst3Controller::createView(FIDString)
+IPlugView* QG_VST3_API Vst3Controller::createView(FIDString name)
 {
-    return nullptr;
+    if (!model || !name || std::strcmp(name, "editor") != 0)
+        return nullptr;
+    auto* view = new (std::nothrow) Vst3PlugView(linked ? linked : model, hostContext);
+    if (!view)
+        return nullptr;
+    // One reference for the host, one kept here for the editor's resize requests.
+    if (openView) {
+        openView->detach();
+        openView->release();
+    }
+    openView = view;
+    view->addRef();
+    return view;
 }
 
 tresult QG_VST3_API Vst3Controller::connect(IConnectionPoint* other)
@@ -308,6 +344,7 @@ tresult QG_VST3_API Vst3Controller::disconnect(IConnectionPoint* other)
 {
     if (!peer || other != peer)
         return kResultFalse;
+    unlink();
     peer->release();
     peer = nullptr;
     return kResultOk;
@@ -315,7 +352,25 @@ tresult QG_VST3_API Vst3Controller::disconnect(IConnectionPoint* other)
 
 tresult QG_VST3_API Vst3Controller::notify(IMessage* message)
 {
-    return message ? kResultFalse : kInvalidArgument;
+    if (!message)
+        return kInvalidArgument;
+    effectlink::SharedEffect offered = effectlink::accept(message);
+    if (!offered || !model)
+        return kResultFalse;
+    unlink();
+    linked = std::move(offered);
+    linked->setListener(this);
+    return kResultOk;
+}
+
+void Vst3Controller::unlink()
+{
+    if (!linked)
+        return;
+    if (openView)
+        openView->detach();
+    linked->setListener(nullptr);
+    linked.reset();
 }
 
 tresult QG_VST3_API Vst3Controller::getUnitInfo(int32 unitIndex, UnitInfo& info)
@@ -346,7 +401,7 @@ tresult QG_VST3_API Vst3Controller::getProgramName(ProgramListID listId, int32 p
     if (!model || !name || listId != vst3ids::kProgramList || programIndex < 0 || programIndex >= vst3ids::kProgramCount)
         return kInvalidArgument;
     char text[kVstMaxProgNameLen + 1] = {};
-    model->dispatch(effGetProgramNameIndexed, programIndex, 0, text);
+    shown().dispatch(effGetProgramNameIndexed, programIndex, 0, text);
     vst3text::toUtf16(name, 128, text);
     return kResultOk;
 }
@@ -364,32 +419,46 @@ void Vst3Controller::announceNewValues()
     }
 }
 
+// The effect's calls to its host: from the editor on this thread, or from the processor's
+// effect on the audio thread, which stay there.
 void Vst3Controller::parameterEdited(int index, float value)
 {
-    if (!applyingHostChange && handler && exposedById(static_cast<ParamID>(index)))
+    if (effectlink::onAudioThread() || applyingHostChange || !exposedById(static_cast<ParamID>(index)))
+        return;
+    if (linked)
+        model->setParameter(index, value);
+    if (handler)
         handler->performEdit(static_cast<ParamID>(index), value);
 }
 
 void Vst3Controller::editBegan(int index)
 {
-    if (!applyingHostChange && handler && exposedById(static_cast<ParamID>(index)))
+    if (!effectlink::onAudioThread() && !applyingHostChange && handler && exposedById(static_cast<ParamID>(index)))
         handler->beginEdit(static_cast<ParamID>(index));
 }
 
 void Vst3Controller::editEnded(int index)
 {
-    if (!applyingHostChange && handler && exposedById(static_cast<ParamID>(index)))
+    if (!effectlink::onAudioThread() && !applyingHostChange && handler && exposedById(static_cast<ParamID>(index)))
         handler->endEdit(static_cast<ParamID>(index));
 }
 
 void Vst3Controller::displayChanged()
 {
-    // A rename or a bank loaded in the editor: the host's program list and values follow.
-    if (!applyingHostChange)
-        announceNewValues();
+    // A rename, a program chosen or a bank loaded in the editor: the host's program list and
+    // values follow.
+    if (effectlink::onAudioThread() || applyingHostChange)
+        return;
+    program = shown().effect().currentProgramIndex();
+    if (linked)
+        for (int i = 0; i < adapter::kExposedParameterCount; ++i) {
+            const int index = adapter::exposedParameter(i).index;
+            model->setParameter(index, linked->parameter(index));
+        }
+    announceNewValues();
 }
 
-bool Vst3Controller::resizeRequested(int, int)
+bool Vst3Controller::resizeRequested(int width, int height)
 {
-    return false;
+    return !effectlink::onAudioThread() && openView && openView->requestResize(width, height);
 }

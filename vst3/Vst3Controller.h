@@ -2,11 +2,13 @@
 // an effect of its own as the model of the parameters and the bank.
 #pragma once
 
-#include "HostedEffect.h"
+#include "EffectLink.h"
 #include "interfaces/Vst3Editing.h"
 
 #include <atomic>
 #include <memory>
+
+class Vst3PlugView;
 
 class Vst3Controller final : public vst3::IEditController,
                              public vst3::IConnectionPoint,
@@ -81,6 +83,7 @@ public:
 
 private:
     ~Vst3Controller();
+    friend class Vst3PlugView;
     // Tells the host that values, and with them the program list's names, changed all at once.
     void announceNewValues();
 
@@ -92,8 +95,16 @@ private:
     bool resizeRequested(int width, int height) override;
 
     std::atomic<vst3::uint32> references{1};
-    std::unique_ptr<adapter::HostedEffect> model;
+    // The effect the editor, program names and values show: the processor's when linked.
+    adapter::HostedEffect& shown() { return linked ? *linked : *model; }
+    void unlink();
+
+    effectlink::SharedEffect model;
+    effectlink::SharedEffect linked;
+    vst3::FUnknown* hostContext = nullptr;
+    Vst3PlugView* openView = nullptr;  // the last view made; it tells the controller when it goes
     vst3::ParamValue bypass = 0.0;
+    int program = 0;  // the program the host's program parameter shows
     vst3::ParamValue gainReduction = 0.0;
     // Set while the host's own change is applied to the model: its echoes are not the user's edits.
     bool applyingHostChange = false;

@@ -84,7 +84,7 @@ tresult QG_VST3_API Vst3Processor::initialize(FUnknown*)
 {
     if (instance)
         return kResultFalse;
-    instance = adapter::HostedEffect::create();
+    instance = adapter::HostedEffect::create();  // shared: a linked controller's editor shows it
     if (!instance)
         return kOutOfMemory;
     instance->setSampleRate(setup.sampleRate);
@@ -406,6 +406,7 @@ tresult QG_VST3_API Vst3Processor::process(ProcessData& data)
         return kNotInitialized;
     if (data.numSamples < 0)
         return kInvalidArgument;
+    const effectlink::AudioThreadScope audioThread;
     if (data.symbolicSampleSize == kSample64)
         render<double>(data);
     else if (data.symbolicSampleSize == kSample32)
@@ -423,6 +424,7 @@ tresult QG_VST3_API Vst3Processor::connect(IConnectionPoint* other)
         return kResultFalse;
     peer = other;
     peer->addRef();
+    effectlink::offer(peer, instance);
     return kResultOk;
 }
 

@@ -1,7 +1,7 @@
 // The VST3 audio processor: the effect's signal path behind IComponent and IAudioProcessor.
 #pragma once
 
-#include "HostedEffect.h"
+#include "EffectLink.h"
 #include "interfaces/Vst3Editing.h"
 
 #include <atomic>
@@ -72,7 +72,7 @@ private:
     static bool channelsOf(const vst3::AudioBusBuffers& bus, Sample** channels, int count);
 
     std::atomic<vst3::uint32> references{1};
-    std::unique_ptr<adapter::HostedEffect> instance;
+    effectlink::SharedEffect instance;
     bool active = false;
     bool processing = false;
     vst3::ProcessSetup setup{0, vst3::kSample32, 1024, 44100.0};
