@@ -2,6 +2,10 @@
 
 #include "Editor.h"
 
+#ifndef _WIN32
+#include "XEmbedInfo.h"
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -119,6 +123,7 @@ tresult QG_VST3_API Vst3PlugView::attached(void* parent, FIDString type)
         return kResultFalse;
     attachedNow = true;
 #ifndef _WIN32
+    xembed::markChildren(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent)));
     const int fd = effect->editorEventDescriptor();
     watching = fd >= 0 && runLoop->registerEventHandler(this, fd) == kResultOk;
     timing = runLoop->registerTimer(this, kTimerMilliseconds) == kResultOk;
@@ -150,6 +155,7 @@ void Vst3PlugView::detach()
 tresult QG_VST3_API Vst3PlugView::getSize(ViewRect* size)
 {
     int width = 0, height = 0;
+
     if (!size || !effect->editorSize(width, height))
         return kInvalidArgument;
     *size = ViewRect{0, 0, width, height};
