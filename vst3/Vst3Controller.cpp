@@ -292,11 +292,9 @@ tresult QG_VST3_API Vst3Controller::setParamNormalized(ParamID id, ParamValue va
     }
     if (!exposedById(id))
         return kInvalidArgument;
+    // The processor's effect, and an editor on it, get the value with the host's next block: set
+    // here from the host's thread, it could land between two blocks of automation.
     model->setParameter(static_cast<int>(id), static_cast<float>(value));
-    // A host's change moves the knob at once; the processor's effect gets the value itself with
-    // the next block.
-    if (linked && linked->isEditorOpen())
-        linked->editor().setParameter(static_cast<VstInt32>(id), static_cast<float>(value));
     return kResultOk;
 }
 
