@@ -1,10 +1,12 @@
 // Nanoseconds per stereo frame at 48 kHz of each plug-in given, through its entry point in blocks of 512,
 // and with --kernel of our kernels and the floor. One tab-separated line per candidate: label, ns/frame.
+// A path inside a VST3 bundle is timed through the VST3 module.
 // --only TEXT keeps the candidates whose label contains TEXT (for profiling one of them).
 // usage: qg-cpu-table [--seconds S] [--rounds N] [--kernel] [--only TEXT] [PLUGIN...]
 #include "DrumAndBassLoop.h"
 #include "KernelTiming.h"
 #include "PluginTiming.h"
+#include "Vst3Timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -77,15 +79,18 @@ int main(int argc, char** argv)
     const cputable::Input input = cputable::makeInput(seconds);
     const int frames = input.frames() / cputable::kBlockFrames * cputable::kBlockFrames;
     cputable::PluginCandidates hosted(input);
+    cputable::Vst3Candidates vst3(input);
     for (const std::string& path : plugins) {
         std::string error;
-        if (!hosted.add(path, error)) {
+        if (!(cputable::isVst3Module(path) ? vst3.add(path, error) : hosted.add(path, error))) {
             std::fprintf(stderr, "qg-cpu-table: %s: %s\n", path.c_str(), error.c_str());
             return 1;
         }
     }
     cputable::KernelCandidates kernels(input);
     std::vector<cputable::Candidate> candidates = hosted.candidates();
+    for (auto& c : vst3.candidates())
+        candidates.push_back(std::move(c));
     if (kernel)
         for (auto& c : kernels.candidates())
             candidates.push_back(std::move(c));
