@@ -1,5 +1,5 @@
-// Processing allocates nothing and takes no lock once running, with automation points in the block
-// (the module resolves operator new and pthread_mutex_lock here).
+// Processing allocates nothing and takes no lock once running, with automation points, a program
+// change and bypass fades in the block (the module resolves operator new and pthread_mutex_lock here).
 #include "RealTimeCounter.h"
 #include "Vst3UnderTest.h"
 
@@ -16,11 +16,15 @@ TEST(Vst3Allocation, ProcessAllocatesNothingAndLocksNothing)
         double* io[2] = {left.data(), right.data()};
         float* ioF[2] = {leftF.data(), rightF.data()};
         vst3host::ParameterChanges changes;
+        bool bypass = false;
         auto block = [&] {
             changes.clear();
             changes.add(5, 100, 0.7);
             changes.add(0, 300, 1.0);
             changes.add(6, 1000, 0.4);
+            // A program chosen, and bypass switched every block: the fades run too.
+            changes.add(101, 0, 7.0 / 32);
+            changes.add(100, 0, (bypass = !bypass) ? 1.0 : 0.0);
             if (sampleSize == vst3::kSample64)
                 plugin->process(io, io, 1024, &changes);
             else
