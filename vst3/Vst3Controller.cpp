@@ -282,12 +282,13 @@ tresult QG_VST3_API Vst3Controller::setParamNormalized(ParamID id, ParamValue va
         return kResultOk;
     }
     if (id == vst3ids::kProgram) {
-        // What the editor's program menu does; the five values move with it.
+        // What the editor's program menu does; the five values move with it. The processor
+        // reports them to the host with the block that applies the program: a restart asked
+        // from inside the host's own call can deadlock it (Ardour's set_program).
         applyingHostChange = true;
         program = vst3ids::programOf(value);
         model->effect().selectProgram(program);
         applyingHostChange = false;
-        announceNewValues();
         return kResultOk;
     }
     if (!exposedById(id))

@@ -2,6 +2,7 @@
 
 #include "BlockSplitter.h"
 #include "ComponentState.h"
+#include "ExposedParameters.h"
 #include "FormatIds.h"
 #include "Plugin.h"
 #include "QueuePoints.h"
@@ -303,9 +304,11 @@ void Vst3Processor::applyOwnParameters(IParameterChanges* changes)
             continue;
         if (id == vst3ids::kBypass)
             bypassed.store(value >= 0.5, std::memory_order_relaxed);
-        else
+        else {
             // What the editor's program menu does.
             instance->effect().selectProgram(vst3ids::programOf(value));
+            programChosen = true;
+        }
     }
 }
 
@@ -329,6 +332,20 @@ void Vst3Processor::crossfade(Sample** out, int outs, int32 frames, bool bypass)
             const double dryValue = dry[static_cast<std::size_t>(c) * static_cast<std::size_t>(dryFrames) + static_cast<std::size_t>(i)];
             out[c][i] = static_cast<Sample>(wet * static_cast<double>(out[c][i]) + (1.0 - wet) * dryValue);
         }
+    }
+}
+
+void Vst3Processor::reportProgramValues(IParameterChanges* changes)
+{
+    if (!programChosen || !changes)
+        return;
+    programChosen = false;
+    // The values the program brought, so that host and controller show them.
+    for (int i = 0; i < adapter::kExposedParameterCount; ++i) {
+        const int parameter = adapter::exposedParameter(i).index;
+        int32 index = 0;
+        if (IParamValueQueue* queue = changes->addParameterData(static_cast<ParamID>(parameter), index))
+            queue->addPoint(0, instance->parameter(parameter), index);
     }
 }
 
@@ -390,6 +407,7 @@ void Vst3Processor::render(ProcessData& data)
                 crossfade(out, outs, frames, bypass);
         }
     }
+    reportProgramValues(data.outputParameterChanges);
     reportGainReduction(data.outputParameterChanges);
     if (!haveAudio)
         return;

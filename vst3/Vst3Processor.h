@@ -67,6 +67,7 @@ private:
     void passThrough(Sample** in, Sample** out, int outs, vst3::int32 frames);
     template <typename Sample>
     void crossfade(Sample** out, int outs, vst3::int32 frames, bool bypass);
+    void reportProgramValues(vst3::IParameterChanges* changes);
     void reportGainReduction(vst3::IParameterChanges* changes);
     template <typename Sample>
     static bool channelsOf(const vst3::AudioBusBuffers& bus, Sample** channels, int count);
@@ -81,6 +82,7 @@ private:
     // Bypass: the effect's share of the output, moving towards 0 (bypassed) or 1 by fadeStep a
     // frame; the dry input of a fading block is kept in dry (two channels of dryFrames).
     std::atomic<bool> bypassed{false};
+    bool programChosen = false;  // audio thread: the block's program values go out
     double wet = 1.0;
     double fadeStep = 1.0;
     std::vector<double> dry;

@@ -107,23 +107,36 @@ TEST(Vst3Programs, TheProgramParameterChoosesAsTheProgramMenuDoes)
     EXPECT_NE(units->getProgramName(list.id, 33, name), kResultOk);
     units->release();
 
-    // Through the host: the processor gets the parameter, the controller its value.
+    // Through the host: the controller takes the value with no call back into the host (a
+    // restart from inside the host's call deadlocks Ardour)...
     plugin->handler().clear();
     ASSERT_EQ(controller->setParamNormalized(kProgram, 5.0 / 32), kResultOk);
-    bool restarted = false;
-    for (const vst3host::EditCall& call : plugin->handler().calls()) {
-        EXPECT_EQ(call.kind, vst3host::EditCall::kRestart) << "a host's change is no edit of the user's";
-        restarted = restarted || (static_cast<int32>(call.value) & kParamValuesChanged);
-    }
-    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(plugin->handler().calls().empty());
     EXPECT_NEAR(controller->getParamNormalized(kProgram), 5.0 / 32, 1e-9);
 
+    // ...and the processor reports the program's values with the block that applies it.
     ASSERT_TRUE(plugin->start(48000.0, 256, kSample32));
     vst3host::ParameterChanges choose;
     choose.add(kProgram, 0, 5.0 / 32);
     float l[256] = {}, r[256] = {};
     float* io[2] = {l, r};
     ASSERT_EQ(plugin->process(io, io, 256, &choose), kResultOk);
+    int reported = 0;
+    vst3host::ParameterChanges& out = plugin->outputParameters();
+    for (int32 i = 0; i < out.getParameterCount(); ++i) {
+        IParamValueQueue* queue = out.getParameterData(i);
+        const ParamID id = queue->getParameterId();
+        if (id == kGainReduction)
+            continue;
+        int32 offset = 0;
+        ParamValue value = -1;
+        ASSERT_EQ(queue->getPoint(0, offset, value), kResultOk);
+        EXPECT_NEAR(value, controller->getParamNormalized(id), 1e-6) << id;
+        ++reported;
+    }
+    EXPECT_EQ(reported, 5);
+    ASSERT_EQ(plugin->process(io, io, 256), kResultOk);
+    EXPECT_EQ(plugin->outputParameters().getParameterCount(), 1) << "only once";
     plugin->stop();
     // The state names program 5 as the current one, with the values the controller shows.
     const std::vector<unsigned char> state = plugin->state();
