@@ -23,7 +23,7 @@ constexpr const char* kProcessKey = "process";
 // Its address tells this module in this process from any other.
 const char moduleToken = 0;
 
-thread_local bool audioThread = false;
+thread_local bool processorCall = false;
 
 int64 processId()
 {
@@ -120,19 +120,19 @@ SharedEffect accept(IMessage* message)
     return *static_cast<const SharedEffect*>(data);
 }
 
-bool onAudioThread()
+bool inProcessorCall()
 {
-    return audioThread;
+    return processorCall;
 }
 
-AudioThreadScope::AudioThreadScope()
+ProcessorCallScope::ProcessorCallScope()
 {
-    audioThread = true;
+    processorCall = true;
 }
 
-AudioThreadScope::~AudioThreadScope()
+ProcessorCallScope::~ProcessorCallScope()
 {
-    audioThread = false;
+    processorCall = false;
 }
 
 } // namespace effectlink

@@ -18,13 +18,14 @@ bool offer(vst3::IConnectionPoint* peer, const SharedEffect& effect);
 // The effect a message carries, or null for any other message.
 SharedEffect accept(vst3::IMessage* message);
 
-// True while the calling thread runs process(): the effect's calls to its host there are the
-// audio thread's, which the controller must not pass on to the host.
-bool onAudioThread();
-class AudioThreadScope {
+// True while the calling thread runs the processor's process() or setState(): the effect's calls
+// to its host there happen inside the host's own call (on the audio thread, or while the host
+// restores a session), and the controller must not pass them on to the host.
+bool inProcessorCall();
+class ProcessorCallScope {
 public:
-    AudioThreadScope();
-    ~AudioThreadScope();
+    ProcessorCallScope();
+    ~ProcessorCallScope();
 };
 
 } // namespace effectlink

@@ -422,7 +422,7 @@ void Vst3Controller::announceNewValues()
 // effect on the audio thread, which stay there.
 void Vst3Controller::parameterEdited(int index, float value)
 {
-    if (effectlink::onAudioThread() || applyingHostChange || !exposedById(static_cast<ParamID>(index)))
+    if (effectlink::inProcessorCall() || applyingHostChange || !exposedById(static_cast<ParamID>(index)))
         return;
     if (linked)
         model->setParameter(index, value);
@@ -432,13 +432,13 @@ void Vst3Controller::parameterEdited(int index, float value)
 
 void Vst3Controller::editBegan(int index)
 {
-    if (!effectlink::onAudioThread() && !applyingHostChange && handler && exposedById(static_cast<ParamID>(index)))
+    if (!effectlink::inProcessorCall() && !applyingHostChange && handler && exposedById(static_cast<ParamID>(index)))
         handler->beginEdit(static_cast<ParamID>(index));
 }
 
 void Vst3Controller::editEnded(int index)
 {
-    if (!effectlink::onAudioThread() && !applyingHostChange && handler && exposedById(static_cast<ParamID>(index)))
+    if (!effectlink::inProcessorCall() && !applyingHostChange && handler && exposedById(static_cast<ParamID>(index)))
         handler->endEdit(static_cast<ParamID>(index));
 }
 
@@ -446,7 +446,7 @@ void Vst3Controller::displayChanged()
 {
     // A rename, a program chosen or a bank loaded in the editor: the host's program list and
     // values follow.
-    if (effectlink::onAudioThread() || applyingHostChange)
+    if (effectlink::inProcessorCall() || applyingHostChange)
         return;
     program = shown().effect().currentProgramIndex();
     if (linked)
@@ -459,5 +459,5 @@ void Vst3Controller::displayChanged()
 
 bool Vst3Controller::resizeRequested(int width, int height)
 {
-    return !effectlink::onAudioThread() && openView && openView->requestResize(width, height);
+    return !effectlink::inProcessorCall() && openView && openView->requestResize(width, height);
 }

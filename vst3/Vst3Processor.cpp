@@ -184,6 +184,7 @@ tresult QG_VST3_API Vst3Processor::setState(IBStream* state)
     if (!state)
         return kInvalidArgument;
     vst3state::ComponentState loaded;
+    const effectlink::ProcessorCallScope processorCall;
     if (!vst3state::read(state, loaded) || !instance->loadChunk(loaded.chunk, kStateChunkSize))
         return kResultFalse;
     bypassed.store(loaded.bypass, std::memory_order_relaxed);
@@ -424,7 +425,7 @@ tresult QG_VST3_API Vst3Processor::process(ProcessData& data)
         return kNotInitialized;
     if (data.numSamples < 0)
         return kInvalidArgument;
-    const effectlink::AudioThreadScope audioThread;
+    const effectlink::ProcessorCallScope processorCall;
     if (data.symbolicSampleSize == kSample64)
         render<double>(data);
     else if (data.symbolicSampleSize == kSample32)
