@@ -37,7 +37,8 @@ TEST(Vst3Threads, StateFromAnotherThreadWhileProcessingWithRandomParameters)
     std::vector<float> left(256), right(256);
     vst3host::ParameterChanges changes;
     bool finite = true;
-    for (int block = 0; block < 400 && finite; ++block) {
+    // At least 400 blocks, and on until the other thread has loaded a state 20 times.
+    for (int block = 0; (block < 400 || loads.load() < 20) && block < 400000 && finite; ++block) {
         changes.clear();
         for (int point = 0; point < 4; ++point)
             changes.add(ids[random() % 6], offset(random), unit(random));
@@ -51,6 +52,6 @@ TEST(Vst3Threads, StateFromAnotherThreadWhileProcessingWithRandomParameters)
     stop = true;
     state.join();
     EXPECT_TRUE(finite);
-    EXPECT_GT(loads.load(), 0);
+    EXPECT_GE(loads.load(), 20);
     plugin->stop();
 }
