@@ -410,8 +410,15 @@ void Vst3Processor::render(ProcessData& data)
     }
     reportProgramValues(data.outputParameterChanges);
     reportGainReduction(data.outputParameterChanges);
-    if (!haveAudio)
+    if (!haveAudio) {
+        // Outputs without inputs: silence, and said so.
+        if (frames > 0 && data.numOutputs > 0 && data.outputs && channelsOf(data.outputs[0], out, outs)) {
+            for (int c = 0; c < outs; ++c)
+                std::memset(out[c], 0, static_cast<std::size_t>(frames) * sizeof(Sample));
+            data.outputs[0].silenceFlags = (uint64{1} << outs) - 1;
+        }
         return;
+    }
     uint64 silence = 0;
     for (int c = 0; c < outs; ++c)
         if (allZero(out[c], frames))

@@ -334,6 +334,11 @@ TEST(Vst3Calls, OutOfOrderCallsAnswerAnErrorAndNothingBreaks)
     EXPECT_EQ(plugin->process(static_cast<float**>(nullptr), nullptr, 64), kResultOk);
     float* missing[2] = {left, nullptr};
     EXPECT_EQ(plugin->process(missing, missing, 64), kResultOk);
+    // Outputs without inputs get silence.
+    right[3] = 0.5f;
+    EXPECT_EQ(plugin->process(nullptr, channels, 64), kResultOk);
+    EXPECT_EQ(right[3], 0.0f);
+    EXPECT_EQ(plugin->outputSilence(), 3u);
     EXPECT_EQ(plugin->process(channels, channels, -1), kInvalidArgument);
     // Points for unknown parameters, NaN and out-of-range values are skipped or bounded.
     vst3host::ParameterChanges hostile;
