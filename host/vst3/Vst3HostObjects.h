@@ -38,7 +38,7 @@ private:
 
 // A stream over bytes in memory. `chunkLimit` > 0 moves at most that many bytes per call, as
 // streams over sockets and files do.
-class MemoryStream : public HostObject<vst3::IBStream> {
+class MemoryStream final : public HostObject<vst3::IBStream> {
 public:
     explicit MemoryStream(std::vector<unsigned char> bytes = {}, vst3::int32 chunkLimit = 0);
     vst3::tresult QG_VST3_API queryInterface(const vst3::TUID iid, void** object) override;
@@ -57,7 +57,7 @@ private:
 };
 
 // One parameter's points in a block; storage reserved up front so that processing allocates nothing.
-class ValueQueue : public HostObject<vst3::IParamValueQueue> {
+class ValueQueue final : public HostObject<vst3::IParamValueQueue> {
 public:
     explicit ValueQueue(vst3::ParamID id = 0) : id(id) { points.reserve(64); }
     vst3::tresult QG_VST3_API queryInterface(const vst3::TUID iid, void** object) override;
@@ -77,7 +77,7 @@ private:
     std::vector<std::pair<vst3::int32, vst3::ParamValue>> points;
 };
 
-class ParameterChanges : public HostObject<vst3::IParameterChanges> {
+class ParameterChanges final : public HostObject<vst3::IParameterChanges> {
 public:
     ParameterChanges() : queues(16) {}
     vst3::tresult QG_VST3_API queryInterface(const vst3::TUID iid, void** object) override;
@@ -99,7 +99,7 @@ struct EditCall {
     vst3::ParamValue value;
 };
 
-class ComponentHandler : public HostObject<vst3::IComponentHandler> {
+class ComponentHandler final : public HostObject<vst3::IComponentHandler> {
 public:
     vst3::tresult QG_VST3_API queryInterface(const vst3::TUID iid, void** object) override;
     vst3::tresult QG_VST3_API beginEdit(vst3::ParamID id) override;

@@ -10,7 +10,7 @@
 
 namespace vst3host {
 
-class RunLoopFrame : public HostObject<vst3::IPlugFrame>, public vst3::IRunLoop {
+class RunLoopFrame final : public HostObject<vst3::IPlugFrame>, public vst3::IRunLoop {
 public:
     // offerRunLoop false: a frame of a host without a run loop.
     explicit RunLoopFrame(bool offerRunLoop = true) : offersRunLoop(offerRunLoop) {}
