@@ -70,8 +70,9 @@ TEST(Vst3EditorWin32, AChildOfTheHostsWindowThatTalksToTheHost)
     EXPECT_EQ(calls.back().kind, vst3host::EditCall::kEnd);
     for (std::size_t i = 0; i < calls.size(); ++i) {
         EXPECT_EQ(calls[i].id, 5u) << i;
-        if (i > 0 && i + 1 < calls.size())
+        if (i > 0 && i + 1 < calls.size()) {
             EXPECT_EQ(calls[i].kind, vst3host::EditCall::kPerform) << i;
+        }
     }
 
     // A scale of 1.9 is nearest 200 %: the window doubles and the frame is asked to follow.
