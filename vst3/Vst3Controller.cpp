@@ -78,7 +78,7 @@ tresult QG_VST3_API Vst3Controller::terminate()
     unlink();
     if (openView) {
         openView->detach();
-        openView->release();
+        openView->setOwner(nullptr);
         openView = nullptr;
     }
     model.reset();
@@ -315,17 +315,25 @@ IPlugView* QG_VST3_API Vst3Controller::createView(FIDString name)
 {
     if (!model || !name || std::strcmp(name, "editor") != 0)
         return nullptr;
-    auto* view = new (std::nothrow) Vst3PlugView(linked ? linked : model, hostContext);
-    if (!view)
-        return nullptr;
-    // One reference for the host, one kept here for the editor's resize requests.
-    if (openView) {
-        openView->detach();
-        openView->release();
+    Vst3PlugView* view = nullptr;
+    try {
+        view = new Vst3PlugView(linked ? linked : model, hostContext);
+    } catch (...) {
+        return nullptr;  // nothing travels into the host
     }
+    // The host's reference is the only one; the view says when it goes. The editor's resize
+    // requests go to the last view made.
+    if (openView)
+        openView->setOwner(nullptr);
     openView = view;
-    view->addRef();
+    view->setOwner(this);
     return view;
+}
+
+void Vst3Controller::forgetView(Vst3PlugView* view)
+{
+    if (openView == view)
+        openView = nullptr;
 }
 
 tresult QG_VST3_API Vst3Controller::connect(IConnectionPoint* other)

@@ -84,6 +84,7 @@ public:
 private:
     ~Vst3Controller();
     friend class Vst3PlugView;
+    void forgetView(Vst3PlugView* view);
     // Tells the host that values, and with them the program list's names, changed all at once.
     void announceNewValues();
 
@@ -102,7 +103,7 @@ private:
     effectlink::SharedEffect model;
     effectlink::SharedEffect linked;
     vst3::FUnknown* hostContext = nullptr;
-    Vst3PlugView* openView = nullptr;  // the last view made; it tells the controller when it goes
+    Vst3PlugView* openView = nullptr;  // the last view made, not owned: it says when it goes
     vst3::ParamValue bypass = 0.0;
     int program = 0;  // the program the host's program parameter shows
     vst3::ParamValue gainReduction = 0.0;

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <new>
 
 using namespace vst3;
 
@@ -97,14 +96,16 @@ public:
             return kInvalidArgument;
         *object = nullptr;
         FUnknown* made = nullptr;
-        if (sameUid(cid, kProcessorClass))
-            made = static_cast<IComponent*>(new (std::nothrow) Vst3Processor());
-        else if (sameUid(cid, kControllerClass))
-            made = static_cast<IEditController*>(new (std::nothrow) Vst3Controller());
-        else
-            return kNoInterface;
-        if (!made)
-            return kOutOfMemory;
+        try {
+            if (sameUid(cid, kProcessorClass))
+                made = static_cast<IComponent*>(new Vst3Processor());
+            else if (sameUid(cid, kControllerClass))
+                made = static_cast<IEditController*>(new Vst3Controller());
+            else
+                return kNoInterface;
+        } catch (...) {
+            return kOutOfMemory;  // nothing travels into the host
+        }
         // The object starts with the one reference it gives to the caller through its query.
         const tresult answer = made->queryInterface(iid, object);
         made->release();

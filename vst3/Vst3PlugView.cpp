@@ -1,6 +1,7 @@
 #include "Vst3PlugView.h"
 
 #include "Editor.h"
+#include "Vst3Controller.h"
 
 #ifndef _WIN32
 #include "XEmbedInfo.h"
@@ -46,6 +47,8 @@ Vst3PlugView::~Vst3PlugView()
     detach();
     if (runLoop)
         runLoop->release();
+    if (owner)
+        owner->forgetView(this);
     if (host)
         host->release();
 }
@@ -150,6 +153,11 @@ void Vst3PlugView::detach()
     watching = timing = false;
     effect->closeEditor();
     attachedNow = false;
+    // The run loop is the host's, often its frame: held no longer than the window it serves.
+    if (runLoop) {
+        runLoop->release();
+        runLoop = nullptr;
+    }
 }
 
 tresult QG_VST3_API Vst3PlugView::getSize(ViewRect* size)
@@ -169,7 +177,12 @@ tresult QG_VST3_API Vst3PlugView::onSize(ViewRect* newSize)
 
 tresult QG_VST3_API Vst3PlugView::setFrame(IPlugFrame* newFrame)
 {
-    // The host owns the frame and keeps it while the view lives.
+    // The host owns the frame and keeps it while the view is attached; a run loop found on
+    // another frame goes with it.
+    if (newFrame != frame && runLoop && !attachedNow) {
+        runLoop->release();
+        runLoop = nullptr;
+    }
     frame = newFrame;
     return kResultOk;
 }

@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+class Vst3Controller;
+
 class Vst3PlugView final : public vst3::IPlugView,
                            public vst3::IPlugViewContentScaleSupport,
                            public vst3::IEventHandler,
@@ -43,6 +45,8 @@ public:
     bool isAttached() const { return attachedNow; }
     // The controller's host is going away: the editor closes.
     void detach();
+    // The controller that made the view hears when it goes; null when the controller went first.
+    void setOwner(Vst3Controller* controller) { owner = controller; }
 
 private:
     ~Vst3PlugView();
@@ -51,6 +55,7 @@ private:
     std::atomic<vst3::uint32> references{1};
     effectlink::SharedEffect effect;
     vst3::FUnknown* host;
+    Vst3Controller* owner = nullptr;
     vst3::IPlugFrame* frame = nullptr;
     vst3::IRunLoop* runLoop = nullptr;
     bool attachedNow = false;
