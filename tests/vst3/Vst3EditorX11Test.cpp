@@ -1,11 +1,16 @@
 // The editor through IPlugView in a real X window on a virtual display, run by the host's run
 // loop: refused without one, the needle follows the processed audio, a drag reaches the host as
-// performEdit between beginEdit and endEdit, and a host's change moves the knob.
+// performEdit between beginEdit and endEdit, a host's change moves the knob, and a rename in the
+// preset panel reaches the host's program list.
 #include "Vst3RunLoop.h"
 #include "Vst3UnderTest.h"
 #include "X11TestHost.h"
 
+#include <X11/keysym.h>
+
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -115,6 +120,32 @@ TEST(Vst3EditorX11, RunsFromTheHostsRunLoopAndTalksToTheHost)
     EXPECT_GT(performed, 0);
     EXPECT_NEAR(plugin->controller()->getParamNormalized(5), calls[calls.size() - 2].value, 1e-6)
         << "the controller's value follows the edit";
+
+    // A rename in the preset panel: the host hears that values and names changed, its program
+    // list shows the name, and the processor's state carries it.
+    plugin->handler().clear();
+    host.drive(idle, [](x11test::Input& in) {
+        in.click(195, 292);
+        in.wait(100);
+        in.type("Renamed");
+        in.tap(XK_Return);
+    });
+    host.pump(idle, 200);
+    bool restarted = false;
+    for (const vst3host::EditCall& call : plugin->handler().calls())
+        restarted = restarted || (call.kind == vst3host::EditCall::kRestart &&
+                                  (static_cast<int32>(call.value) & kParamValuesChanged));
+    EXPECT_TRUE(restarted);
+    void* object = nullptr;
+    ASSERT_EQ(plugin->controller()->queryInterface(kIUnitInfoIid.bytes, &object), kResultOk);
+    auto* units = static_cast<IUnitInfo*>(object);
+    const int32 program = static_cast<int32>(std::lround(plugin->controller()->getParamNormalized(101) * 32));
+    String128 name{};
+    ASSERT_EQ(units->getProgramName(1, program, name), kResultOk);
+    EXPECT_EQ(std::u16string(name), u"Renamed");
+    units->release();
+    const std::vector<unsigned char> state = plugin->state();
+    EXPECT_NE(std::search(state.begin(), state.end(), std::begin("Renamed"), std::end("Renamed") - 1), state.end());
 
     ASSERT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(frame.watches(), 0u);
