@@ -28,6 +28,17 @@ public:
     std::vector<ViewRect> sizes;
 };
 
+// The zoom the editor stores as the user's choice; tests of other programs in the same Wine
+// prefix expect none.
+void forgetStoredZoom()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Quorvel-audio\\QGWK01", 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueW(key, L"Zoom");
+        RegCloseKey(key);
+    }
+}
+
 void drag(HWND window, int x, int y, int dy)
 {
     SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, qgtest::pointParam(x, y));
@@ -40,6 +51,7 @@ void drag(HWND window, int x, int y, int dy)
 
 TEST(Vst3EditorWin32, AChildOfTheHostsWindowThatTalksToTheHost)
 {
+    forgetStoredZoom();
     auto plugin = vst3test::makePlugin();
     ASSERT_TRUE(plugin);
     IPlugView* view = plugin->controller()->createView("editor");
@@ -94,4 +106,5 @@ TEST(Vst3EditorWin32, AChildOfTheHostsWindowThatTalksToTheHost)
     EXPECT_EQ(GetWindow(host.handle(), GW_CHILD), nullptr);
     EXPECT_EQ(view->removed(), kResultFalse);
     view->release();
+    forgetStoredZoom();
 }
