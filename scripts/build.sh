@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 for preset in linux win32 win64; do
   echo "== building $preset"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j"$(nproc)" --target QuorvelGraywick QuorvelGraywickClap
+  cmake --build --preset "$preset" -j"$(nproc)" --target QuorvelGraywick QuorvelGraywickClap QuorvelGraywickVST3
 done
 cmake --build --preset linux -j"$(nproc)" --target vstinfo qg_demo qg_snapshot QuorvelGraywickLV2
 
@@ -27,6 +27,7 @@ cp build/linux/lv2-bundles/QuorvelGraywick.lv2/*.ttl "$lv2_bundle"/
 for binary in QuorvelGraywick.so QuorvelGraywick_ui.so; do
   strip --strip-unneeded -o "$lv2_bundle/$binary" "build/linux/lv2-bundles/QuorvelGraywick.lv2/$binary"
 done
+bash scripts/vst3-dist.sh
 echo "== dist/"
 ls -l dist/*/ "$lv2_bundle"
 

@@ -22,13 +22,20 @@ else
 fi
 for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j"$(nproc)" --target qg_cpu_table QuorvelGraywick QuorvelGraywickClap >/dev/null
+  cmake --build --preset "$preset" -j"$(nproc)" --target qg_cpu_table QuorvelGraywick QuorvelGraywickClap QuorvelGraywickVST3 >/dev/null
 done
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
+vst3_module() { # preset: the module inside the build tree's VST3 bundle
+  case $1 in
+    linux) echo "build/linux/vst3-bundles/QuorvelGraywick.vst3/Contents/x86_64-linux/QuorvelGraywick.so" ;;
+    win64) echo "build/win64/vst3-bundles/QuorvelGraywick.vst3/Contents/x86_64-win/QuorvelGraywick.vst3" ;;
+    win32) echo "build/win32/vst3-bundles/QuorvelGraywick.vst3/Contents/x86-win/QuorvelGraywick.vst3" ;;
+  esac
+}
 build/linux/bin/qg-cpu-table --kernel "$@" build/linux/bin/QuorvelGraywick.so build/linux/bin/QuorvelGraywick.clap \
-  "$lsp" "$zam" |
+  "$(vst3_module linux)" "$lsp" "$zam" |
   sed 's/^/Linux .so\t/' >>"$results"
 for preset in win64 win32; do
   if [ "$preset" = win32 ] && [ -n "$why32" ]; then
@@ -43,12 +50,12 @@ for preset in win64 win32; do
   [ "$preset" = win64 ] && loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
   "$loader" wineboot --init >/dev/null 2>&1
   "$loader" "build/$preset/bin/qg-cpu-table.exe" --kernel "$@" "build/$preset/bin/QuorvelGraywick.dll" \
-    "build/$preset/bin/QuorvelGraywick.clap" |
+    "build/$preset/bin/QuorvelGraywick.clap" "$(vst3_module $preset)" |
     tr -d '\r' | sed "s/^/$preset DLL, Wine\t/" >>"$results"
 done
 
 awk -F'\t' '
-  { build[NR] = $1; what[NR] = $2; ns[NR] = $3 }
+  { build[NR] = $1; what[NR] = $2; ns[NR] = $3; byName[$1 "\t" $2] = $3 }
   $1 == "Linux .so" && $2 == "Compressor Stereo float" { lsp = $3 }
   $2 == "floor" { floor[$1] = $3 }
   END {
@@ -59,6 +66,11 @@ awk -F'\t' '
       if (ns[i] == "") { printf "| %s | %s | | | |\n", build[i], name; continue }
       kernel = name ~ /^kernel / || name == "floor"
       ratioLsp = kernel ? "" : sprintf("%.2f", ns[i] / lsp)
+      # VST3 rows: the same mode through the VST2 entry point of the same binary.
+      if (name ~ / VST3 /) {
+        vst2 = name; sub(/ VST3 /, " ", vst2)
+        if (byName[build[i] "\t" vst2] > 0) name = sprintf("%s (%.2f × VST2)", name, ns[i] / byName[build[i] "\t" vst2])
+      }
       ratioFloor = kernel ? sprintf("%.2f", ns[i] / floor[build[i]]) : ""
       printf "| %s | %s | %.1f | %s | %s |\n", build[i], name, ns[i], ratioLsp, ratioFloor
     }

@@ -7,7 +7,7 @@ set -euo pipefail
 seconds=${1:-30}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/linux-fuzz
-targets=(fuzz_set_chunk fuzz_preset_from_data fuzz_bank_from_data fuzz_stored_value fuzz_bank_message fuzz_clap_state)
+targets=(fuzz_set_chunk fuzz_preset_from_data fuzz_bank_from_data fuzz_stored_value fuzz_bank_message fuzz_clap_state fuzz_vst3_state)
 
 cd "$root"
 cmake --preset linux-fuzz >/dev/null

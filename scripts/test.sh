@@ -8,6 +8,11 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh || exit 1
 
+# The VST3 SDK's validator, where the machine has it; without it the test says it did not run.
+if [ -x ../shared/tools/vst3/validator ]; then
+  export QG_VST3_VALIDATOR="$PWD/../shared/tools/vst3/validator"
+fi
+
 passed=0
 failed=0
 failures=()

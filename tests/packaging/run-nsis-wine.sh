@@ -16,22 +16,29 @@ with_win32=false
 fail() { echo "FAIL: $*" >&2; exit 1; }
 stand_in() { head -c 8 "$1" | grep -q '^stand-in'; }
 
+# The 64-bit work goes through Wine's 64-bit loader: Debian's `wine` command (and the wineboot and
+# winepath wrappers) start the 32-bit one whenever wine32 is installed, which fails where the kernel
+# refuses 32-bit code. The 32-bit installer and host alone need `wine`.
+wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+export WINELOADER=$wine64
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() { wineserver -k 2>/dev/null || true; rm -rf "$scratch"; }
 trap cleanup EXIT
-wineboot --init >/dev/null 2>&1 || fail "wineboot"
+"$wine64" wineboot --init >/dev/null 2>&1 || fail "wineboot"
 wineserver -w
 c=$WINEPREFIX/drive_c
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuorvelGraywick'
 
 # The user's own things, which the uninstallers must leave: a stored value, a bank, another plug-in.
-wine reg add 'HKCU\SOFTWARE\Quorvel-audio\QGWK01' /v Zoom /t REG_DWORD /d 2 /f >/dev/null 2>&1 || fail "reg add"
+"$wine64" reg add 'HKCU\SOFTWARE\Quorvel-audio\QGWK01' /v Zoom /t REG_DWORD /d 2 /f >/dev/null 2>&1 || fail "reg add"
 mkdir -p "$c/users/Public/Documents" "$c/Program Files/VSTPlugins"
 echo bank >"$c/users/Public/Documents/My bank.qxb"
 echo "another plug-in" >"$c/Program Files/VSTPlugins/Other.dll"
 
 check_installed() { # ARCH PROGRAM_FILES COMMON_FILES VST2_FOLDER SOURCE VST3_ARCH VSTINFO REG_VIEW
+  local loader=$wine64
+  [ "$1" = win32 ] && loader=wine
   local arch=$1 program_files=$2 common=$3 vst2=$4 source=$5 vst3_arch=$6 vstinfo=$7 view=$8
   local pairs=(
     "$vst2/QuorvelGraywick.dll=$source/QuorvelGraywick.dll"
@@ -43,10 +50,10 @@ check_installed() { # ARCH PROGRAM_FILES COMMON_FILES VST2_FOLDER SOURCE VST3_AR
     cmp -s "${pair%%=*}" "${pair#*=}" || fail "$arch: ${pair%%=*} not installed as packaged"
   done
   [ -f "$program_files/Quorvel Graywick/Uninstall.exe" ] || fail "$arch: no uninstaller"
-  wine reg query "$key" /v DisplayVersion "/reg:$view" 2>/dev/null | grep -q "$version" ||
+  "$wine64" reg query "$key" /v DisplayVersion "/reg:$view" 2>/dev/null | grep -q "$version" ||
     fail "$arch: not registered in Add/Remove Programs ($view-bit view)"
   local info
-  info=$(wine "$vstinfo" "$(winepath -w "$vst2/QuorvelGraywick.dll")" 2>/dev/null) || fail "$arch: vstinfo.exe cannot load the installed DLL"
+  info=$("$loader" "$vstinfo" "$("$wine64" winepath -w "$vst2/QuorvelGraywick.dll")" 2>/dev/null) || fail "$arch: vstinfo.exe cannot load the installed DLL"
   grep -q "^name      Quorvel Graywick" <<<"$info" || fail "$arch: vstinfo.exe: $info"
   # Our Windows host loads VST2 only; the CLAP and VST3 files are checked byte for byte above.
   stand_in "$source/QuorvelGraywick.clap" && echo "!! $arch CLAP: a stand-in was installed (the CLAP build has not landed)"
@@ -54,19 +61,19 @@ check_installed() { # ARCH PROGRAM_FILES COMMON_FILES VST2_FOLDER SOURCE VST3_AR
 }
 
 uninstall() { # PROGRAM_FILES
-  wine "$(winepath -w "$1/Quorvel Graywick/Uninstall.exe")" /S >/dev/null 2>&1 || fail "the uninstaller failed"
+  "$wine64" "$("$wine64" winepath -w "$1/Quorvel Graywick/Uninstall.exe")" /S >/dev/null 2>&1 || fail "the uninstaller failed"
   # The uninstaller copies itself away and runs from there: wait for it.
   wineserver -w
 }
 
 # 64-bit: the default folders.
-wine "$packages/QuorvelGraywick-$version-win64-setup.exe" /S >/dev/null 2>&1 || fail "win64 installer failed"
+"$wine64" "$packages/QuorvelGraywick-$version-win64-setup.exe" /S >/dev/null 2>&1 || fail "win64 installer failed"
 wineserver -w
 check_installed win64 "$c/Program Files" "$c/Program Files/Common Files" "$c/Program Files/VSTPlugins" \
   "$dist/windows-x64" x86_64-win "$PWD/build/win64/bin/vstinfo.exe" 64
 
 # Again with the VST2 folder chosen on the command line: the plug-in moves there, the other stays.
-wine "$packages/QuorvelGraywick-$version-win64-setup.exe" /S '/VST2DIR=C:\Studio\VST64' >/dev/null 2>&1 ||
+"$wine64" "$packages/QuorvelGraywick-$version-win64-setup.exe" /S '/VST2DIR=C:\Studio\VST64' >/dev/null 2>&1 ||
   fail "win64 installer failed on a reinstall"
 wineserver -w
 check_installed win64 "$c/Program Files" "$c/Program Files/Common Files" "$c/Studio/VST64" \
@@ -83,12 +90,12 @@ if $with_win32; then
 fi
 
 uninstall "$c/Program Files"
-wine reg query "$key" /reg:64 >/dev/null 2>&1 && fail "win64 uninstaller left its registry key"
+"$wine64" reg query "$key" /reg:64 >/dev/null 2>&1 && fail "win64 uninstaller left its registry key"
 if $with_win32; then
   uninstall "$c/Program Files (x86)"
-  wine reg query "$key" /reg:32 >/dev/null 2>&1 && fail "win32 uninstaller left its registry key"
+  "$wine64" reg query "$key" /reg:32 >/dev/null 2>&1 && fail "win32 uninstaller left its registry key"
 fi
-wine reg query 'HKCU\SOFTWARE\Quorvel-audio\QGWK01' /v Zoom >/dev/null 2>&1 || fail "the user's stored values are gone"
+"$wine64" reg query 'HKCU\SOFTWARE\Quorvel-audio\QGWK01' /v Zoom >/dev/null 2>&1 || fail "the user's stored values are gone"
 [ -f "$c/users/Public/Documents/My bank.qxb" ] || fail "the user's bank is gone"
 [ -f "$c/Program Files/VSTPlugins/Other.dll" ] || fail "another plug-in in the VST2 folder is gone"
 left=$(find "$c" -iname '*QuorvelGraywick*' -o -iname 'Quorvel Graywick' -o -path "$c/Studio/VST32" -o -path "$c/Studio/VST64" |

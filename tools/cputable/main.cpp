@@ -1,11 +1,13 @@
-// Nanoseconds per stereo frame at 48 kHz of each plug-in given (VST2, or CLAP for a .clap file), through its
-// entry point in blocks of 512, and with --kernel of our kernels and the floor. One tab-separated line per candidate: label, ns/frame.
+// Nanoseconds per stereo frame at 48 kHz of each plug-in given (VST2; CLAP for a .clap file; a path inside a
+// VST3 bundle through the VST3 module), through its entry point in blocks of 512, and with --kernel of our
+// kernels and the floor. One tab-separated line per candidate: label, ns/frame.
 // --only TEXT keeps the candidates whose label contains TEXT (for profiling one of them).
 // usage: qg-cpu-table [--seconds S] [--rounds N] [--kernel] [--only TEXT] [PLUGIN...]
 #include "ClapTiming.h"
 #include "DrumAndBassLoop.h"
 #include "KernelTiming.h"
 #include "PluginTiming.h"
+#include "Vst3Timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -79,10 +81,13 @@ int main(int argc, char** argv)
     const int frames = input.frames() / cputable::kBlockFrames * cputable::kBlockFrames;
     cputable::PluginCandidates hosted(input);
     cputable::ClapCandidates clapHosted(input);
+    cputable::Vst3Candidates vst3(input);
     for (const std::string& path : plugins) {
         std::string error;
         const bool clap = path.size() > 5 && path.compare(path.size() - 5, 5, ".clap") == 0;
-        if (!(clap ? clapHosted.add(path, error) : hosted.add(path, error))) {
+        const bool added = clap ? clapHosted.add(path, error)
+                                : cputable::isVst3Module(path) ? vst3.add(path, error) : hosted.add(path, error);
+        if (!added) {
             std::fprintf(stderr, "qg-cpu-table: %s: %s\n", path.c_str(), error.c_str());
             return 1;
         }
@@ -90,6 +95,8 @@ int main(int argc, char** argv)
     cputable::KernelCandidates kernels(input);
     std::vector<cputable::Candidate> candidates = hosted.candidates();
     for (auto& c : clapHosted.candidates())
+        candidates.push_back(std::move(c));
+    for (auto& c : vst3.candidates())
         candidates.push_back(std::move(c));
     if (kernel)
         for (auto& c : kernels.candidates())

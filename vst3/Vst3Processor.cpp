@@ -1,0 +1,469 @@
+#include "Vst3Processor.h"
+
+#include "BlockSplitter.h"
+#include "ComponentState.h"
+#include "ExposedParameters.h"
+#include "FormatIds.h"
+#include "Plugin.h"
+#include "QueuePoints.h"
+#include "StateImages.h"
+#include "StreamIo.h"
+#include "Vst3ParameterIds.h"
+#include "Vst3Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+using namespace vst3;
+
+namespace {
+
+constexpr Uid kControllerClass = makeUid(formatids::kVst3ControllerClass.w0, formatids::kVst3ControllerClass.w1,
+                                         formatids::kVst3ControllerClass.w2, formatids::kVst3ControllerClass.w3);
+
+int channelCountOf(SpeakerArrangement arrangement)
+{
+    if (arrangement == kArrMono)
+        return 1;
+    if (arrangement == kArrStereo)
+        return 2;
+    return 0;
+}
+
+SpeakerArrangement arrangementOf(int channels)
+{
+    return channels == 1 ? kArrMono : kArrStereo;
+}
+
+constexpr adapter::ChannelLayout kDefaultLayout = adapter::ChannelLayout::kStereoToStereo;
+
+} // namespace
+
+Vst3Processor::Vst3Processor() = default;
+
+Vst3Processor::~Vst3Processor()
+{
+    if (peer)
+        peer->release();
+}
+
+tresult QG_VST3_API Vst3Processor::queryInterface(const TUID iid, void** object)
+{
+    if (!object)
+        return kInvalidArgument;
+    *object = nullptr;
+    if (sameUid(iid, kFUnknownIid) || sameUid(iid, kIPluginBaseIid) || sameUid(iid, kIComponentIid))
+        *object = static_cast<IComponent*>(this);
+    else if (sameUid(iid, kIAudioProcessorIid))
+        *object = static_cast<IAudioProcessor*>(this);
+    else if (sameUid(iid, kIProcessContextRequirementsIid))
+        *object = static_cast<IProcessContextRequirements*>(this);
+    else if (sameUid(iid, kIConnectionPointIid))
+        *object = static_cast<IConnectionPoint*>(this);
+    else
+        return kNoInterface;
+    addRef();
+    return kResultOk;
+}
+
+uint32 QG_VST3_API Vst3Processor::addRef()
+{
+    return references.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint32 QG_VST3_API Vst3Processor::release()
+{
+    const uint32 left = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+tresult QG_VST3_API Vst3Processor::initialize(FUnknown*)
+{
+    if (instance)
+        return kResultFalse;
+    instance = adapter::HostedEffect::create();  // shared: a linked controller's editor shows it
+    if (!instance)
+        return kOutOfMemory;
+    instance->setSampleRate(setup.sampleRate);
+    return kResultOk;
+}
+
+tresult QG_VST3_API Vst3Processor::terminate()
+{
+    if (!instance)
+        return kResultFalse;
+    if (active)
+        setActive(false);
+    instance.reset();
+    return kResultOk;
+}
+
+tresult QG_VST3_API Vst3Processor::getControllerClassId(TUID classId)
+{
+    if (!classId)
+        return kInvalidArgument;
+    std::memcpy(classId, kControllerClass.bytes, sizeof kControllerClass.bytes);
+    return kResultOk;
+}
+
+tresult QG_VST3_API Vst3Processor::setIoMode(IoMode)
+{
+    return kNotImplemented;
+}
+
+int32 QG_VST3_API Vst3Processor::getBusCount(MediaType type, BusDirection direction)
+{
+    return type == kAudio && (direction == vst3::kInput || direction == vst3::kOutput) ? 1 : 0;
+}
+
+tresult QG_VST3_API Vst3Processor::getBusInfo(MediaType type, BusDirection direction, int32 index, BusInfo& bus)
+{
+    if (type != kAudio || (direction != vst3::kInput && direction != vst3::kOutput) || index != 0)
+        return kInvalidArgument;
+    std::memset(&bus, 0, sizeof bus);
+    bus.mediaType = kAudio;
+    bus.direction = direction;
+    const adapter::ChannelLayout layout = instance ? instance->layout() : kDefaultLayout;
+    const int input = adapter::inputChannels(layout);
+    const int output = adapter::outputChannels(layout);
+    bus.channelCount = direction == vst3::kInput ? input : output;
+    vst3text::toUtf16(bus.name, 128, direction == vst3::kInput ? "Input" : "Output");
+    bus.busType = kMain;
+    bus.flags = BusInfo::kDefaultActive;
+    return kResultOk;
+}
+
+tresult QG_VST3_API Vst3Processor::getRoutingInfo(RoutingInfo&, RoutingInfo&)
+{
+    return kNotImplemented;
+}
+
+tresult QG_VST3_API Vst3Processor::activateBus(MediaType type, BusDirection direction, int32 index, TBool)
+{
+    // The main buses are always on; hosts switch them anyway.
+    return type == kAudio && (direction == vst3::kInput || direction == vst3::kOutput) && index == 0 ? kResultOk
+                                                                                         : kInvalidArgument;
+}
+
+tresult QG_VST3_API Vst3Processor::setActive(TBool state)
+{
+    if (!instance)
+        return kNotInitialized;
+    const bool on = state != 0;
+    // Switching off twice is harmless, and hosts tear down that way; switching on twice is a fault.
+    if (on == active)
+        return on ? kResultFalse : kResultOk;
+    if (on) {
+        try {
+            dry.assign(2 * static_cast<std::size_t>(setup.maxSamplesPerBlock), 0.0);
+        } catch (const std::bad_alloc&) {
+            return kOutOfMemory;
+        }
+        dryFrames = setup.maxSamplesPerBlock;
+        fadeStep = 1.0 / (vst3ids::kBypassFadeSeconds * setup.sampleRate);
+        wet = bypassed.load(std::memory_order_relaxed) ? 0.0 : 1.0;
+        instance->setSampleRate(setup.sampleRate);
+        instance->setMaxBlockSize(setup.maxSamplesPerBlock);
+        instance->resume();
+    } else {
+        processing = false;
+        instance->suspend();
+    }
+    active = on;
+    return kResultOk;
+}
+
+tresult QG_VST3_API Vst3Processor::setState(IBStream* state)
+{
+    if (!instance)
+        return kNotInitialized;
+    if (!state)
+        return kInvalidArgument;
+    vst3state::ComponentState loaded;
+    const effectlink::ProcessorCallScope processorCall;
+    if (!vst3state::read(state, loaded) || !instance->loadChunk(loaded.chunk, kStateChunkSize))
+        return kResultFalse;
+    bypassed.store(loaded.bypass, std::memory_order_relaxed);
+    return kResultOk;
+}
+
+tresult QG_VST3_API Vst3Processor::getState(IBStream* state)
+{
+    if (!instance)
+        return kNotInitialized;
+    if (!state)
+        return kInvalidArgument;
+    vst3state::ComponentState saved;
+    instance->effect().writeChunkImage(saved.chunk);
+    saved.bypass = bypassed.load(std::memory_order_relaxed);
+    return vst3state::write(state, saved) ? kResultOk : kResultFalse;
+}
+
+tresult QG_VST3_API Vst3Processor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                      SpeakerArrangement* outputs, int32 numOuts)
+{
+    if (!instance)
+        return kNotInitialized;
+    if (active)
+        return kResultFalse;
+    if (numIns != 1 || numOuts != 1 || !inputs || !outputs)
+        return kResultFalse;
+    const int in = channelCountOf(inputs[0]);
+    const int out = channelCountOf(outputs[0]);
+    // mono to mono, mono to stereo and stereo to stereo.
+    if (in == 0 || out == 0 || in > out)
+        return kResultFalse;
+    const adapter::ChannelLayout layout = in == 2 ? adapter::ChannelLayout::kStereoToStereo
+                                          : out == 2 ? adapter::ChannelLayout::kMonoToStereo
+                                                     : adapter::ChannelLayout::kMonoToMono;
+    return instance->setLayout(layout) ? kResultTrue : kResultFalse;
+}
+
+tresult QG_VST3_API Vst3Processor::getBusArrangement(BusDirection direction, int32 index,
+                                                     SpeakerArrangement& arrangement)
+{
+    if (index != 0 || (direction != vst3::kInput && direction != vst3::kOutput))
+        return kInvalidArgument;
+    const adapter::ChannelLayout layout = instance ? instance->layout() : kDefaultLayout;
+    const int input = adapter::inputChannels(layout);
+    const int output = adapter::outputChannels(layout);
+    arrangement = arrangementOf(direction == vst3::kInput ? input : output);
+    return kResultOk;
+}
+
+tresult QG_VST3_API Vst3Processor::canProcessSampleSize(int32 symbolicSampleSize)
+{
+    return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
+}
+
+tresult QG_VST3_API Vst3Processor::setupProcessing(ProcessSetup& newSetup)
+{
+    if (active)
+        return kResultFalse;
+    if (canProcessSampleSize(newSetup.symbolicSampleSize) != kResultTrue || !(newSetup.sampleRate > 0.0) ||
+        !(newSetup.sampleRate < 1.0e7) || newSetup.maxSamplesPerBlock <= 0)
+        return kInvalidArgument;
+    setup = newSetup;
+    return kResultOk;
+}
+
+tresult QG_VST3_API Vst3Processor::setProcessing(TBool state)
+{
+    processing = state != 0 && active;
+    if (state && !active)
+        return kNotInitialized;
+    return kResultOk;
+}
+
+template <typename Sample>
+bool Vst3Processor::channelsOf(const AudioBusBuffers& bus, Sample** channels, int count)
+{
+    Sample** buffers = nullptr;
+    if constexpr (sizeof(Sample) == sizeof(float))
+        buffers = reinterpret_cast<Sample**>(bus.channelBuffers32);
+    else
+        buffers = reinterpret_cast<Sample**>(bus.channelBuffers64);
+    if (!buffers || bus.numChannels < count)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!(channels[i] = buffers[i]))
+            return false;
+    return true;
+}
+
+namespace {
+
+template <typename Sample>
+bool allZero(const Sample* samples, int32 frames)
+{
+    for (int32 i = 0; i < frames; ++i)
+        if (samples[i] != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void Vst3Processor::applyOwnParameters(IParameterChanges* changes)
+{
+    const int32 count = changes ? changes->getParameterCount() : 0;
+    for (int32 i = 0; i < count; ++i) {
+        IParamValueQueue* queue = changes->getParameterData(i);
+        if (!queue)
+            continue;
+        const ParamID id = queue->getParameterId();
+        if (id != vst3ids::kBypass && id != vst3ids::kProgram)
+            continue;
+        int32 offset = 0;
+        ParamValue value = 0;
+        const int32 points = queue->getPointCount();
+        if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk || std::isnan(value))
+            continue;
+        if (id == vst3ids::kBypass)
+            bypassed.store(value >= 0.5, std::memory_order_relaxed);
+        else {
+            // What the editor's program menu does.
+            instance->effect().selectProgram(vst3ids::programOf(value));
+            programChosen = true;
+        }
+    }
+}
+
+template <typename Sample>
+void Vst3Processor::passThrough(Sample** in, Sample** out, int outs, int32 frames)
+{
+    for (int c = 0; c < outs; ++c) {
+        const Sample* from = in[c < 2 ? c : 0];
+        if (from != out[c])
+            std::memmove(out[c], from, static_cast<std::size_t>(frames) * sizeof(Sample));
+    }
+}
+
+template <typename Sample>
+void Vst3Processor::crossfade(Sample** out, int outs, int32 frames, bool bypass)
+{
+    const double target = bypass ? 0.0 : 1.0;
+    for (int32 i = 0; i < frames; ++i) {
+        wet = wet < target ? std::min(target, wet + fadeStep) : std::max(target, wet - fadeStep);
+        for (int c = 0; c < outs; ++c) {
+            const double dryValue = dry[static_cast<std::size_t>(c) * static_cast<std::size_t>(dryFrames) + static_cast<std::size_t>(i)];
+            out[c][i] = static_cast<Sample>(wet * static_cast<double>(out[c][i]) + (1.0 - wet) * dryValue);
+        }
+    }
+}
+
+void Vst3Processor::reportProgramValues(IParameterChanges* changes)
+{
+    if (!programChosen || !changes)
+        return;
+    programChosen = false;
+    // The values the program brought, so that host and controller show them.
+    for (int i = 0; i < adapter::kExposedParameterCount; ++i) {
+        const int parameter = adapter::exposedParameter(i).index;
+        int32 index = 0;
+        if (IParamValueQueue* queue = changes->addParameterData(static_cast<ParamID>(parameter), index))
+            queue->addPoint(0, instance->parameter(parameter), index);
+    }
+}
+
+void Vst3Processor::reportGainReduction(IParameterChanges* changes)
+{
+    if (!changes)
+        return;
+    int32 index = 0;
+    IParamValueQueue* queue = changes->addParameterData(vst3ids::kGainReduction, index);
+    if (!queue)
+        return;
+    const double gain = wet > 0.0 ? instance->meterGain() : 1.0;
+    const double reduction = 1.0 - gain;
+    queue->addPoint(0, reduction < 0.0 ? 0.0 : reduction > 1.0 ? 1.0 : reduction, index);
+}
+
+template <typename Sample>
+void Vst3Processor::render(ProcessData& data)
+{
+    const int32 frames = data.numSamples;
+    applyOwnParameters(data.inputParameterChanges);
+    const QueuePoints points(data.inputParameterChanges);
+    Sample* in[2] = {};
+    Sample* out[2] = {};
+    const int ins = adapter::inputChannels(instance->layout());
+    const int outs = adapter::outputChannels(instance->layout());
+    const bool haveAudio = frames > 0 && data.numInputs > 0 && data.numOutputs > 0 && data.inputs && data.outputs &&
+                           channelsOf(data.inputs[0], in, ins) && channelsOf(data.outputs[0], out, outs);
+    if (ins == 1)
+        in[1] = in[0];
+    // One reading for the whole block: a state load on another thread may switch it.
+    const bool bypass = bypassed.load(std::memory_order_relaxed);
+    const bool settled = wet == (bypass ? 0.0 : 1.0);
+    if (!haveAudio || (bypass && settled)) {
+        // No audio for the effect: the values still move, and a settled bypass passes the input
+        // through bit for bit.
+        adapter::ParameterChange change{};
+        for (uint32_t i = 0; i < points.size(); ++i)
+            if (points.get(i, change))
+                instance->setParameter(change.index, change.value);
+        if (haveAudio)
+            passThrough(in, out, outs, frames);
+    } else {
+        // A fade needs the dry input, which in-place buffers lose once the effect has run. A
+        // block longer than the host promised skips the fade rather than allocate.
+        const bool fading = !settled && frames <= dryFrames;
+        if (!settled && !fading)
+            wet = bypass ? 0.0 : 1.0;
+        if (fading)
+            for (int c = 0; c < outs; ++c)
+                for (int32 i = 0; i < frames; ++i)
+                    dry[static_cast<std::size_t>(c) * static_cast<std::size_t>(dryFrames) + static_cast<std::size_t>(i)] =
+                        static_cast<double>(in[c][i]);
+        if (bypass && !fading) {
+            passThrough(in, out, outs, frames);
+        } else {
+            adapter::processWithChanges(instance->record(), in, ins, out, outs, static_cast<uint32_t>(frames), points);
+            if (fading)
+                crossfade(out, outs, frames, bypass);
+        }
+    }
+    reportProgramValues(data.outputParameterChanges);
+    reportGainReduction(data.outputParameterChanges);
+    if (!haveAudio) {
+        // Outputs without inputs: silence, and said so.
+        if (frames > 0 && data.numOutputs > 0 && data.outputs && channelsOf(data.outputs[0], out, outs)) {
+            for (int c = 0; c < outs; ++c)
+                std::memset(out[c], 0, static_cast<std::size_t>(frames) * sizeof(Sample));
+            data.outputs[0].silenceFlags = (uint64{1} << outs) - 1;
+        }
+        return;
+    }
+    uint64 silence = 0;
+    for (int c = 0; c < outs; ++c)
+        if (allZero(out[c], frames))
+            silence |= uint64{1} << c;
+    data.outputs[0].silenceFlags = silence;
+}
+
+tresult QG_VST3_API Vst3Processor::process(ProcessData& data)
+{
+    if (!instance || !active)
+        return kNotInitialized;
+    if (data.numSamples < 0)
+        return kInvalidArgument;
+    const effectlink::ProcessorCallScope processorCall;
+    if (data.symbolicSampleSize == kSample64)
+        render<double>(data);
+    else if (data.symbolicSampleSize == kSample32)
+        render<float>(data);
+    else
+        return kInvalidArgument;
+    return kResultOk;
+}
+
+tresult QG_VST3_API Vst3Processor::connect(IConnectionPoint* other)
+{
+    if (!other)
+        return kInvalidArgument;
+    if (peer)
+        return kResultFalse;
+    peer = other;
+    peer->addRef();
+    effectlink::offer(peer, instance);
+    return kResultOk;
+}
+
+tresult QG_VST3_API Vst3Processor::disconnect(IConnectionPoint* other)
+{
+    if (!peer || other != peer)
+        return kResultFalse;
+    peer->release();
+    peer = nullptr;
+    return kResultOk;
+}
+
+tresult QG_VST3_API Vst3Processor::notify(IMessage* message)
+{
+    return message ? kResultFalse : kInvalidArgument;
+}
