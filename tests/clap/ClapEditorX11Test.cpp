@@ -142,10 +142,15 @@ void checkEditor(double hostScale, int expectedScale)
     ASSERT_TRUE(session->loaded->instance->activate(48000.0, 4800));
     ASSERT_TRUE(session->loaded->instance->startProcessing());
     window.drive(session->idle(false, true), [&](Input& in) { in.click(session->at(270), session->at(80)); });
-    window.pump(session->idle(false, true), 200);  // a slow build may still have the release queued
     claphost::AudioBlock<float> block(2, 2, 4800);
     claphost::OutputEvents sent;
-    ASSERT_EQ(claphost::processBlock(plugin, block, 4800, nullptr, &sent), kProcessContinue);
+    // A slow build (sanitizers on a loaded machine) may still have the release queued: blocks go
+    // on, with the watch pumping between them, until the gesture has ended.
+    for (int round = 0; round < 50 && (sent.events.empty() || sent.events.back().type != kEventParamGestureEnd);
+         ++round) {
+        window.pump(session->idle(false, true), 100);
+        ASSERT_EQ(claphost::processBlock(plugin, block, 4800, nullptr, &sent), kProcessContinue);
+    }
     ASSERT_EQ(sent.events.size(), 3u);
     EXPECT_EQ(sent.events[0].type, kEventParamGestureBegin);
     EXPECT_EQ(sent.events[2].type, kEventParamGestureEnd);
