@@ -3,7 +3,7 @@
 // of hashes, so that a difference between binaries shows as a failure in one of them.
 #include "PluginUnderTest.h"
 #include "ProgramSelection.h"
-#include "Transcendentals.h"
+#include "RenderInput.h"
 
 #include <gtest/gtest.h>
 
@@ -28,38 +28,9 @@ const RenderedBits kCommitted[] = {
 };
 
 constexpr int kPrograms = audiotest::kFactoryPrograms;
-constexpr int kFrames = 24000; // half a second at 48 kHz
-constexpr double kRate = 48000.0;
-
-// A sine sweep with level steps on the left and a chord of pulses on the right; built from exact operations
-// and the plug-in's own sine, so that the input has the same bits wherever the test runs.
-void testInput(std::vector<double>& left, std::vector<double>& right)
-{
-    left.resize(kFrames);
-    right.resize(kFrames);
-    double phase = 0;
-    std::uint32_t seed = 1;
-    for (int i = 0; i < kFrames; ++i) {
-        const double frequency = 30.0 + 8000.0 * i / kFrames;
-        phase += 6.283185307179586 * frequency / kRate;
-        if (phase > 6.283185307179586)
-            phase -= 6.283185307179586;
-        const double level = 0.05 + 0.3 * ((i / 3000) % 4);
-        left[i] = level * dsp::math::sin(phase);
-        seed = seed * 1664525u + 1013904223u;
-        const double noise = ((seed >> 8) / 8388608.0 - 1.0) * 0.1;
-        const double pulse = (i % 4800) < 1200 ? 0.8 : 0.02;
-        right[i] = pulse * dsp::math::sin(0.02 * i) + noise;
-    }
-}
-
-std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t hash)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    return hash;
-}
+using rendertest::fnv1a;
+constexpr int kFrames = rendertest::kRenderFrames;
+constexpr double kRate = rendertest::kRenderRate;
 
 template <typename Sample>
 std::uint64_t renderHash(int program, int blockSize)
@@ -70,7 +41,7 @@ std::uint64_t renderHash(int program, int blockSize)
     EXPECT_TRUE(audiotest::selectProgram(*plugin, program)) << program;
     plugin->start(static_cast<float>(kRate), blockSize);
     std::vector<double> left, right;
-    testInput(left, right);
+    rendertest::renderInput(left, right);
     std::vector<Sample> l(left.begin(), left.end()), r(right.begin(), right.end());
     for (int offset = 0; offset < kFrames; offset += blockSize) {
         const int n = std::min(blockSize, kFrames - offset);

@@ -3,7 +3,7 @@
 #include "ClapUnderTest.h"
 #include "PluginUnderTest.h"
 #include "ProgramSelection.h"
-#include "Transcendentals.h"
+#include "RenderInput.h"
 
 #include <gtest/gtest.h>
 
@@ -31,37 +31,14 @@ const RenderedBits kCommitted[] = {
 #include "RenderedBits.inc"
 };
 
-constexpr int kFrames = 24000;
-constexpr double kRate = 48000.0;
+constexpr int kFrames = rendertest::kRenderFrames;
+constexpr double kRate = rendertest::kRenderRate;
 
-// The input the VST2 RenderedBits test renders (tests/audio/RenderedBitsTest.cpp), built from exact
-// operations and the plug-in's own sine.
+using rendertest::fnv1a;
+
 void testInput(std::vector<double>& left, std::vector<double>& right, int frames = kFrames)
 {
-    left.resize(frames);
-    right.resize(frames);
-    double phase = 0;
-    std::uint32_t seed = 1;
-    for (int i = 0; i < frames; ++i) {
-        const double frequency = 30.0 + 8000.0 * i / kFrames;
-        phase += 6.283185307179586 * frequency / kRate;
-        if (phase > 6.283185307179586)
-            phase -= 6.283185307179586;
-        const double level = 0.05 + 0.3 * ((i / 3000) % 4);
-        left[i] = level * dsp::math::sin(phase);
-        seed = seed * 1664525u + 1013904223u;
-        const double noise = ((seed >> 8) / 8388608.0 - 1.0) * 0.1;
-        const double pulse = (i % 4800) < 1200 ? 0.8 : 0.02;
-        right[i] = pulse * dsp::math::sin(0.02 * i) + noise;
-    }
-}
-
-std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t hash)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    return hash;
+    rendertest::renderInput(left, right, frames);
 }
 
 // Chooses a program as a host restoring a session does: a state whose current-program field names it.

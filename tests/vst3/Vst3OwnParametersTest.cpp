@@ -43,7 +43,7 @@ TEST(Vst3Bypass, PassesTheInputBitForBitAfterAFadeOfTenMilliseconds)
 
     ASSERT_TRUE(plugin->start(48000.0, 1024, kSample64));
     std::vector<double> left, right;
-    vst3test::renderInput(left, right);
+    rendertest::renderInput(left, right);
     vst3host::ParameterChanges valve;
     valve.add(0, 0, 1.0);  // Valve, so that the effect's output differs from its input
     valve.add(5, 0, 1.0);
@@ -162,7 +162,7 @@ TEST(Vst3GainReduction, EachBlockReportsTheAppliedGainOnAReadOnlyParameter)
     vst3host::ParameterChanges squeeze;
     squeeze.add(5, 0, 1.0);  // full compression
     std::vector<double> left, right;
-    vst3test::renderInput(left, right);
+    rendertest::renderInput(left, right);
     double reduction = 0;
     for (int block = 0; block < 20; ++block) {
         std::vector<float> l(left.begin() + block * 512, left.begin() + (block + 1) * 512);

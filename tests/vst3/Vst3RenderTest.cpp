@@ -35,18 +35,18 @@ std::uint64_t renderHash(int program, int blockSize)
     if (!plugin)
         return 0;
     EXPECT_TRUE(selectProgram(*plugin, program)) << program;
-    EXPECT_TRUE(plugin->start(vst3test::kRenderRate, blockSize, sizeof(Sample) == 8 ? vst3::kSample64 : vst3::kSample32));
+    EXPECT_TRUE(plugin->start(rendertest::kRenderRate, blockSize, sizeof(Sample) == 8 ? vst3::kSample64 : vst3::kSample32));
     std::vector<double> left, right;
-    vst3test::renderInput(left, right);
+    rendertest::renderInput(left, right);
     std::vector<Sample> l(left.begin(), left.end()), r(right.begin(), right.end());
-    for (int offset = 0; offset < vst3test::kRenderFrames; offset += blockSize) {
-        const int n = std::min(blockSize, vst3test::kRenderFrames - offset);
+    for (int offset = 0; offset < rendertest::kRenderFrames; offset += blockSize) {
+        const int n = std::min(blockSize, rendertest::kRenderFrames - offset);
         Sample* channels[2] = {l.data() + offset, r.data() + offset};
         EXPECT_EQ(plugin->process(channels, channels, n), vst3::kResultOk);
     }
     std::uint64_t hash = 0xcbf29ce484222325ull;
-    hash = vst3test::fnv1a(l.data(), l.size() * sizeof(Sample), hash);
-    return vst3test::fnv1a(r.data(), r.size() * sizeof(Sample), hash);
+    hash = rendertest::fnv1a(l.data(), l.size() * sizeof(Sample), hash);
+    return rendertest::fnv1a(r.data(), r.size() * sizeof(Sample), hash);
 }
 
 } // namespace
@@ -129,7 +129,7 @@ template <typename Sample>
 void expectSameBits()
 {
     std::vector<double> left, right;
-    vst3test::renderInput(left, right);
+    rendertest::renderInput(left, right);
     std::vector<Sample> l(left.begin(), left.begin() + kFrames), r(right.begin(), right.begin() + kFrames);
     const std::vector<Sample> vst3 = renderVst3(l, r);
     const std::vector<Sample> vst2 = renderVst2(l, r);

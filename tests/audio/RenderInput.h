@@ -1,4 +1,5 @@
-// The input and hash of the committed RenderedBits table (tests/audio), for renders through VST3.
+// The input behind the committed RenderedBits table, and the hash of a render: shared by the VST2,
+// CLAP and VST3 render tests so that every format is held to the same bits.
 #pragma once
 
 #include "Transcendentals.h"
@@ -7,20 +8,21 @@
 #include <cstdint>
 #include <vector>
 
-namespace vst3test {
+namespace rendertest {
 
-constexpr int kRenderFrames = 24000;
+constexpr int kRenderFrames = 24000; // half a second at 48 kHz
 constexpr double kRenderRate = 48000.0;
 
-// The same sweep and pulses as the VST2 render test, built from exact operations and the
-// plug-in's own sine, so that both formats see the same bits.
-inline void renderInput(std::vector<double>& left, std::vector<double>& right)
+// A sine sweep with level steps on the left and a chord of pulses on the right; built from exact
+// operations and the plug-in's own sine, so that the input has the same bits wherever the test runs.
+// A shorter input is the start of the same sweep.
+inline void renderInput(std::vector<double>& left, std::vector<double>& right, int frames = kRenderFrames)
 {
-    left.resize(kRenderFrames);
-    right.resize(kRenderFrames);
+    left.resize(static_cast<std::size_t>(frames));
+    right.resize(static_cast<std::size_t>(frames));
     double phase = 0;
     std::uint32_t seed = 1;
-    for (int i = 0; i < kRenderFrames; ++i) {
+    for (int i = 0; i < frames; ++i) {
         const double frequency = 30.0 + 8000.0 * i / kRenderFrames;
         phase += 6.283185307179586 * frequency / kRenderRate;
         if (phase > 6.283185307179586)
@@ -42,4 +44,4 @@ inline std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t has
     return hash;
 }
 
-} // namespace vst3test
+} // namespace rendertest
