@@ -54,6 +54,10 @@ bool waitForMenu(int& x, int& y, int& width, int& height)
     }
     if (display)
         XCloseDisplay(display);
+    // The menu maps its window before it takes the keyboard: keys sent in between would miss it
+    // (seen on sanitizer builds of a loaded machine).
+    if (shown)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return shown;
 }
 

@@ -94,7 +94,12 @@ public:
             if (!grabbed)
                 poll(nullptr, 0, 5);
         }
-        XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        // Another client may hold the keyboard for a moment (a host's own grab): try as for the pointer.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess)
+                break;
+            poll(nullptr, 0, 5);
+        }
         Window ignoredRoot = 0, ignoredChild = 0;
         int rootX = 0, rootY = 0;
         unsigned int mask = 0;
