@@ -148,6 +148,9 @@ private:
     // A name given on another thread, shown at the next idle.
     void applyPendingName();
     void applyPendingBank();
+    // A program chosen outside the panel (a host's program parameter, on any thread): the menu's
+    // current entry and the name field follow at the next idle.
+    void followCurrentProgram();
 
     qgui::CNewFileSelector* runningChooser = nullptr;
     std::chrono::steady_clock::time_point messageUntil{};
@@ -156,4 +159,5 @@ private:
     std::atomic<char> pendingName[kProgramNameLength + 1] = {};
     std::atomic<bool> namePending{false};
     std::atomic<bool> bankPending{false};
+    int panelProgram = -1;  // the program the panel last showed
 };

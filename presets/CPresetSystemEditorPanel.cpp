@@ -176,9 +176,26 @@ void CPresetSystemEditor::idle()
         if (nameField)
             nameField->clearMessage();
     }
+    followCurrentProgram();
     applyPendingBank();
     applyPendingName();
     AEffGUIEditor::idle();
+}
+
+void CPresetSystemEditor::followCurrentProgram()
+{
+    CPresetSystemEffect* fx = presetEffect();
+    if (!fx)
+        return;
+    const int index = fx->currentProgramIndex();
+    // Not under the user's typing, which names the current program: a later idle catches up.
+    if (index == panelProgram || (nameField && nameField->isEditing()))
+        return;
+    panelProgram = index;
+    if (programMenu)
+        programMenu->setCurrent(index);
+    if (nameField)
+        nameField->setText(recordName(fx->currentProgramRecord()));
 }
 
 void CPresetSystemEditor::setParameter(VstInt32, float) {}

@@ -1,7 +1,7 @@
 // The editor through IPlugView in a real X window on a virtual display, run by the host's run
 // loop: refused without one, the needle follows the processed audio, a drag reaches the host as
-// performEdit between beginEdit and endEdit, a host's change moves the knob, and a rename in the
-// preset panel reaches the host's program list.
+// performEdit between beginEdit and endEdit, a host's change moves the knob, a program the host
+// chooses shows in the preset panel, and a rename there reaches the host's program list.
 #include "Vst3RunLoop.h"
 #include "Vst3UnderTest.h"
 #include "X11TestHost.h"
@@ -120,6 +120,18 @@ TEST(Vst3EditorX11, RunsFromTheHostsRunLoopAndTalksToTheHost)
     EXPECT_GT(performed, 0);
     EXPECT_NEAR(plugin->controller()->getParamNormalized(5), calls[calls.size() - 2].value, 1e-6)
         << "the controller's value follows the edit";
+
+    // The host chooses a program, as Ardour does: on the controller and in the next block. The
+    // panel's name field shows the program's name, as when it is chosen from the panel's menu.
+    const std::vector<uint32_t> beforeProgram = host.capture(host.editorWindow(), kWidth, kHeight);
+    ASSERT_EQ(plugin->controller()->setParamNormalized(101, 30.0 / 32), kResultOk);
+    vst3host::ParameterChanges choose;
+    choose.add(101, 0, 30.0 / 32);
+    ASSERT_EQ(plugin->process(io, io, 512, &choose), kResultOk);
+    host.pump(idle, 300);
+    const std::vector<uint32_t> chosen = host.capture(host.editorWindow(), kWidth, kHeight);
+    EXPECT_GT(changedIn(beforeProgram, chosen, 140, 284, 250, 300), 20)
+        << "the name field still shows the previous program";
 
     // A rename in the preset panel: the host hears that values and names changed, its program
     // list shows the name, and the processor's state carries it.
