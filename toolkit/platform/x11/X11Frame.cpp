@@ -313,25 +313,32 @@ void X11Frame::processEvents()
     const std::shared_ptr<bool> living = alive;
     Display* display = keep->display();
     X11ErrorTrap trap(display);
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (!handleEvent(event) || !*living)
-            return;
-    }
-    if (timerInterval.count() > 0 && window) {
-        const Clock::time_point now = Clock::now();
-        if (now >= nextTick) {
-            // One tick for a late idle, not a burst to catch up.
-            nextTick += timerInterval;
-            if (nextTick <= now)
-                nextTick = now + timerInterval;
-            callback.platformOnTimer();
-            if (!*living)
+    // Painting and the timer's work talk to the server and may read events that arrived meanwhile
+    // into Xlib's queue, where a host that wakes us on the connection's descriptor would never see
+    // them: handle those too before returning (a few rounds at most).
+    for (int round = 0; round < 4; ++round) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (!handleEvent(event) || !*living)
                 return;
         }
+        if (timerInterval.count() > 0 && window) {
+            const Clock::time_point now = Clock::now();
+            if (now >= nextTick) {
+                // One tick for a late idle, not a burst to catch up.
+                nextTick += timerInterval;
+                if (nextTick <= now)
+                    nextTick = now + timerInterval;
+                callback.platformOnTimer();
+                if (!*living)
+                    return;
+            }
+        }
+        paintPending();
+        if (XEventsQueued(display, QueuedAlready) == 0)
+            break;
     }
-    paintPending();
 }
 
 bool X11Frame::handleEvent(XEvent& event)
