@@ -4,6 +4,7 @@
 #include "ClapPlugin.h"
 
 #include "Editor.h"
+#include "NearestZoom.h"
 
 #include <cmath>
 #include <cstring>
@@ -39,17 +40,6 @@ bool canRun(ClapPlugin& self)
     const clap_host_timer_support* timers = self.timerSupport();
     return timers && timers->register_timer && timers->unregister_timer;
 #endif
-}
-
-// The zoom level nearest to a scale factor.
-int nearestZoom(double scale)
-{
-    const int levels[3] = {100, 150, 200};
-    int best = 100;
-    for (int level : levels)
-        if (std::fabs(scale * 100.0 - level) < std::fabs(scale * 100.0 - best))
-            best = level;
-    return best;
 }
 
 } // namespace
@@ -114,7 +104,7 @@ const clap_plugin_gui ClapPlugin::kGui = {
         ClapPlugin* self = from(plugin);
         if (!self || !self->guiCreated || !(scale > 0.0))
             return false;
-        self->guiZoom = nearestZoom(scale);
+        self->guiZoom = adapter::nearestZoom(scale);
         self->hosted()->editor().setScreenScale(self->guiZoom);
         return true;
     },

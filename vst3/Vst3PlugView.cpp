@@ -1,6 +1,7 @@
 #include "Vst3PlugView.h"
 
 #include "Editor.h"
+#include "NearestZoom.h"
 #include "Vst3Controller.h"
 
 #ifndef _WIN32
@@ -22,16 +23,6 @@ constexpr const char* kOurPlatform = kPlatformTypeX11EmbedWindowID;
 #endif
 // The editor's own refresh rate: the needle, and repaints that input caused.
 constexpr uint64 kTimerMilliseconds = 15;
-
-int nearestZoom(double scale)
-{
-    const int levels[3] = {100, 150, 200};
-    int best = 100;
-    for (int level : levels)
-        if (std::fabs(scale * 100.0 - level) < std::fabs(scale * 100.0 - best))
-            best = level;
-    return best;
-}
 
 } // namespace
 
@@ -202,7 +193,7 @@ tresult QG_VST3_API Vst3PlugView::setContentScaleFactor(float factor)
 {
     if (!(factor > 0.0f))
         return kInvalidArgument;
-    const int zoom = nearestZoom(factor);
+    const int zoom = adapter::nearestZoom(factor);
     // The host's scale replaces the desktop's, as LV2's scale factor does.
     effect->editor().setScreenScale(zoom);
     if (attachedNow && effect->editor().getZoom() != zoom)

@@ -57,19 +57,8 @@ bool PluginCandidates::add(const std::string& path, std::string& error)
 
 void PluginCandidates::pass(Instance& instance)
 {
-    for (int start = 0; start + kBlockFrames <= input.frames(); start += kBlockFrames) {
-        if (instance.isDouble) {
-            double* in[2] = {const_cast<double*>(input.leftDouble.data()) + start,
-                             const_cast<double*>(input.rightDouble.data()) + start};
-            double* out[2] = {outDouble[0].data(), outDouble[1].data()};
-            instance.plugin->process(in, out, kBlockFrames);
-        } else {
-            float* in[2] = {const_cast<float*>(input.leftFloat.data()) + start,
-                            const_cast<float*>(input.rightFloat.data()) + start};
-            float* out[2] = {outFloat[0].data(), outFloat[1].data()};
-            instance.plugin->process(in, out, kBlockFrames);
-        }
-    }
+    passInBlocks(input, outFloat, outDouble, instance.isDouble,
+                 [&](auto** in, auto** out, int frames) { instance.plugin->process(in, out, frames); });
 }
 
 std::vector<Candidate> PluginCandidates::candidates()

@@ -29,4 +29,25 @@ struct Candidate {
 // median: other work on the machine only ever adds time.
 std::vector<double> fastestNsPerFrame(const std::vector<Candidate>& candidates, int frames, int rounds);
 
+// One pass over the input in whole blocks into the scratch outputs: process(inputs, outputs, frames) is
+// called with float or double channel pointers, as the instance runs.
+template <typename Process>
+void passInBlocks(const Input& input, std::vector<float> (&outFloat)[2], std::vector<double> (&outDouble)[2],
+                  bool isDouble, Process&& process)
+{
+    for (int start = 0; start + kBlockFrames <= input.frames(); start += kBlockFrames) {
+        if (isDouble) {
+            double* in[2] = {const_cast<double*>(input.leftDouble.data()) + start,
+                             const_cast<double*>(input.rightDouble.data()) + start};
+            double* out[2] = {outDouble[0].data(), outDouble[1].data()};
+            process(in, out, kBlockFrames);
+        } else {
+            float* in[2] = {const_cast<float*>(input.leftFloat.data()) + start,
+                            const_cast<float*>(input.rightFloat.data()) + start};
+            float* out[2] = {outFloat[0].data(), outFloat[1].data()};
+            process(in, out, kBlockFrames);
+        }
+    }
+}
+
 } // namespace cputable
