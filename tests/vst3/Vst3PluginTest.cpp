@@ -38,6 +38,18 @@ std::string ascii(const char16* text)
 
 } // namespace
 
+// The class ids as hosts store them in sessions, written out byte for byte so that any change of
+// the constants fails here: the COM layout on Windows, the words in order elsewhere.
+#ifdef _WIN32
+const unsigned char kStoredClassIds[2][16] = {
+    {0x43, 0xE2, 0xBC, 0x05, 0x94, 0x26, 0x81, 0x4F, 0x88, 0x16, 0x53, 0xF5, 0x69, 0x09, 0x7F, 0x7B},
+    {0x6A, 0x8E, 0x91, 0xE4, 0x2F, 0xD5, 0xC0, 0x47, 0xBA, 0xC7, 0xA2, 0x2E, 0xB3, 0x12, 0xC1, 0x99}};
+#else
+const unsigned char kStoredClassIds[2][16] = {
+    {0x05, 0xBC, 0xE2, 0x43, 0x26, 0x94, 0x4F, 0x81, 0x88, 0x16, 0x53, 0xF5, 0x69, 0x09, 0x7F, 0x7B},
+    {0xE4, 0x91, 0x8E, 0x6A, 0xD5, 0x2F, 0x47, 0xC0, 0xBA, 0xC7, 0xA2, 0x2E, 0xB3, 0x12, 0xC1, 0x99}};
+#endif
+
 TEST(Vst3Factory, ClassesCarryTheFixedIdsAndTheProductsIdentity)
 {
     IPluginFactory* factory = module().factory();
@@ -55,6 +67,7 @@ TEST(Vst3Factory, ClassesCarryTheFixedIdsAndTheProductsIdentity)
         PClassInfo2 info2{};
         ASSERT_EQ(factory3->getClassInfo2(i, &info2), kResultOk);
         EXPECT_TRUE(sameUid(info2.cid, expected[i])) << i;
+        EXPECT_EQ(std::memcmp(info2.cid, kStoredClassIds[i], 16), 0) << "class " << i << " changed its id";
         EXPECT_STREQ(info2.category, categories[i]);
         EXPECT_STREQ(info2.subCategories, "Fx|Dynamics");
         EXPECT_STREQ(info2.version, qgversion::kVersionString);
