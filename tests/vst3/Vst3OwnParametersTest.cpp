@@ -180,3 +180,32 @@ TEST(Vst3GainReduction, EachBlockReportsTheAppliedGainOnAReadOnlyParameter)
     }
     EXPECT_GT(reduction, 0.05) << "full compression reduces the gain";
 }
+
+TEST(Vst3GainReduction, ThePlainValueIsTheReductionInTheDecibelsItsUnitNames)
+{
+    auto plugin = vst3test::makePlugin();
+    ASSERT_TRUE(plugin);
+    IEditController* controller = plugin->controller();
+    ParameterInfo info{};
+    ASSERT_TRUE(findInfo(controller, kGainReduction, info));
+    EXPECT_EQ(ascii(info.units), "dB");
+    EXPECT_EQ(info.defaultNormalizedValue, 0.0);
+    // The normalised value stays 1 - gain, the needle's position; hosts print plain value and unit.
+    const struct {
+        double decibels;
+        const char* text;
+    } cases[] = {{0.0, "0.0"}, {1.0, "1.0"}, {6.0, "6.0"}, {12.5, "12.5"}, {40.0, "40.0"}};
+    for (const auto& c : cases) {
+        const double normalised = 1.0 - std::pow(10.0, -c.decibels / 20.0);
+        EXPECT_NEAR(controller->normalizedParamToPlain(kGainReduction, normalised), c.decibels, 1e-9) << c.decibels;
+        EXPECT_NEAR(controller->plainParamToNormalized(kGainReduction, c.decibels), normalised, 1e-12) << c.decibels;
+        String128 text{};
+        ASSERT_EQ(controller->getParamStringByValue(kGainReduction, normalised, text), kResultOk);
+        EXPECT_EQ(ascii(text), c.text);
+    }
+    // No gain at all: the top of the range, finite.
+    const double top = controller->normalizedParamToPlain(kGainReduction, 1.0);
+    EXPECT_TRUE(std::isfinite(top));
+    EXPECT_GE(top, 60.0);
+    EXPECT_EQ(controller->plainParamToNormalized(kGainReduction, top), 1.0);
+}

@@ -231,17 +231,14 @@ TEST(Vst3Parameters, TypedValuesReadAsTheDisplayShowsThem)
         controller->getParamStringByValue(c.id, reread, shownAgain);
         EXPECT_EQ(ascii(shownAgain), ascii(shown));
     }
-    // Typed values past the range are clamped, as the VST2 build clamps them; unknown ids and NaN
-    // are refused, and so are values out of range given to the controller.
+    // Typed values past the range are clamped, as the VST2 build clamps them; unknown ids are
+    // refused (values past the ends and NaN: Vst3HostileHostTest).
     String128 text{};
     std::u16string one = utf16("1");
     ParamValue value = 0;
     EXPECT_NE(controller->getParamStringByValue(1, 0.5, text), kResultOk);
-    EXPECT_NE(controller->getParamStringByValue(0, std::numeric_limits<double>::quiet_NaN(), text), kResultOk);
     EXPECT_NE(controller->getParamValueByString(99, one.data(), value), kResultOk);
     EXPECT_NE(controller->setParamNormalized(99, 0.5), kResultOk);
-    EXPECT_NE(controller->setParamNormalized(5, std::numeric_limits<double>::quiet_NaN()), kResultOk);
-    EXPECT_NE(controller->setParamNormalized(5, 1.5), kResultOk);
     ASSERT_EQ(controller->setParamNormalized(5, 0.25), kResultOk);
     EXPECT_NEAR(controller->getParamNormalized(5), 0.25, 1e-7);
 }
