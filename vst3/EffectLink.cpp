@@ -39,10 +39,11 @@ int64 tokenValue()
     return static_cast<int64>(reinterpret_cast<intptr_t>(&moduleToken));
 }
 
-// A message that lives on the sender's stack for the one synchronous notify call.
+// A message on the heap with its own reference to the effect: a host between processor and
+// controller may keep it (addRef) and deliver it after offer() returned.
 class LinkMessage final : public IMessage, public IAttributeList {
 public:
-    explicit LinkMessage(const SharedEffect* effect) : effect(effect) {}
+    explicit LinkMessage(SharedEffect effect) : effect(std::move(effect)) {}
 
     tresult QG_VST3_API queryInterface(const TUID iid, void** object) override
     {
@@ -58,8 +59,14 @@ public:
         addRef();
         return kResultOk;
     }
-    uint32 QG_VST3_API addRef() override { return ++references; }
-    uint32 QG_VST3_API release() override { return --references; }
+    uint32 QG_VST3_API addRef() override { return references.fetch_add(1, std::memory_order_relaxed) + 1; }
+    uint32 QG_VST3_API release() override
+    {
+        const uint32 left = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (left == 0)
+            delete this;
+        return left;
+    }
 
     FIDString QG_VST3_API getMessageID() override { return kMessageId; }
     void QG_VST3_API setMessageID(FIDString) override {}
@@ -85,14 +92,15 @@ public:
     {
         if (!id || std::strcmp(id, kEffectKey) != 0)
             return kResultFalse;
-        data = effect;
-        size = sizeof *effect;
+        data = &effect;
+        size = sizeof effect;
         return kResultOk;
     }
 
 private:
+    ~LinkMessage() = default;
     std::atomic<uint32> references{1};
-    const SharedEffect* effect;
+    const SharedEffect effect;
 };
 
 } // namespace
@@ -101,8 +109,15 @@ bool offer(IConnectionPoint* peer, const SharedEffect& effect)
 {
     if (!peer || !effect)
         return false;
-    LinkMessage message(&effect);
-    return peer->notify(&message) == kResultOk;
+    LinkMessage* message = nullptr;
+    try {
+        message = new LinkMessage(effect);
+    } catch (...) {
+        return false;
+    }
+    const bool taken = peer->notify(message) == kResultOk;
+    message->release();
+    return taken;
 }
 
 SharedEffect accept(IMessage* message)
