@@ -18,8 +18,11 @@ bool read(vst3::IBStream* stream, ComponentState& state)
     state.bypass = false;
     unsigned char trailer[kTrailerSize] = {};
     vst3::int32 first = 0;
-    if (stream->read(trailer, 1, &first) != vst3::kResultOk || first <= 0)
-        return true;  // the chunk alone
+    // The end of the stream after the chunk is a state of the chunk alone; a failing read is not.
+    if (stream->read(trailer, 1, &first) != vst3::kResultOk)
+        return false;
+    if (first <= 0)
+        return true;
     if (!vst3io::readAll(stream, trailer + 1, kTrailerSize - 1))
         return false;
     for (int i = 0; i < 4; ++i)
