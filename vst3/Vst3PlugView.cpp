@@ -8,9 +8,11 @@
 #include "XEmbedInfo.h"
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 using namespace vst3;
 
@@ -183,7 +185,11 @@ tresult QG_VST3_API Vst3PlugView::checkSizeConstraint(ViewRect* rect)
     ViewRect ours{};
     if (!rect || getSize(&ours) != kResultOk)
         return kInvalidArgument;
-    const bool same = rect->right - rect->left == ours.right && rect->bottom - rect->top == ours.bottom;
+    // In 64 bits: a host's rectangle may span the whole int32 range. The answer keeps its
+    // corner where the view's size fits after it.
+    const bool same = int64{rect->right} - rect->left == ours.right && int64{rect->bottom} - rect->top == ours.bottom;
+    rect->left = std::min(rect->left, std::numeric_limits<int32>::max() - ours.right);
+    rect->top = std::min(rect->top, std::numeric_limits<int32>::max() - ours.bottom);
     rect->right = rect->left + ours.right;
     rect->bottom = rect->top + ours.bottom;
     return same ? kResultTrue : kResultFalse;
