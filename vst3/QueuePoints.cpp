@@ -1,22 +1,21 @@
 #include "QueuePoints.h"
 
 #include "ExposedParameters.h"
-
-#include <cmath>
+#include "NormalisedValue.h"
 
 namespace vst3 {
 
-QueuePoints::QueuePoints(IParameterChanges* changes)
+QueuePoints::QueuePoints(IParameterChanges* changes, int32 frames, AEffect& effect)
 {
     const int32 count = changes ? changes->getParameterCount() : 0;
-    for (int32 i = 0; i < count && queues < kMaxQueues; ++i) {
+    for (int32 i = 0; i < count && i < queuelimits::kQueuesRead && queues < queuelimits::kQueuesKept; ++i) {
         IParamValueQueue* queue = changes->getParameterData(i);
         const adapter::ExposedParameter* parameter = queue ? adapter::findExposedParameter(queue->getParameterId()) : nullptr;
-        const int32 points = parameter ? queue->getPointCount() : 0;
+        const int32 points = parameter ? queuelimits::pointsRead(queue->getPointCount(), frames) : 0;
         if (points <= 0)
             continue;
         Cursor& cursor = cursors[queues++];
-        cursor = Cursor{queue, parameter->index, 0, points, false, 0, 0.0};
+        cursor = Cursor{queue, parameter->index, 0, points, false, 0, 0.0, effect.getParameter(&effect, parameter->index)};
         advance(cursor);
         total += static_cast<uint32_t>(points);
     }
@@ -24,11 +23,10 @@ QueuePoints::QueuePoints(IParameterChanges* changes)
 
 void QueuePoints::advance(Cursor& cursor)
 {
-    cursor.holding = false;
-    while (!cursor.holding && cursor.next < cursor.count) {
-        const int32 at = cursor.next++;
-        cursor.holding = cursor.queue->getPoint(at, cursor.offset, cursor.value) == kResultOk;
-    }
+    // A point the queue cannot give ends it: what it claims beyond is not there.
+    cursor.holding = cursor.next < cursor.count &&
+                     cursor.queue->getPoint(cursor.next, cursor.offset, cursor.value) == kResultOk;
+    cursor.next = cursor.holding ? cursor.next + 1 : cursor.count;
 }
 
 bool QueuePoints::get(uint32_t, adapter::ParameterChange& change) const
@@ -40,14 +38,11 @@ bool QueuePoints::get(uint32_t, adapter::ParameterChange& change) const
     if (!earliest)
         return false;
     const int32 offset = earliest->offset;
-    const ParamValue value = earliest->value;
-    const int index = earliest->index;
-    advance(*earliest);
-    if (std::isnan(value))
-        return false;
-    change.index = index;
-    change.value = static_cast<float>(value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value);
+    earliest->last = vst3values::usable(earliest->value, earliest->last);
+    change.index = earliest->index;
+    change.value = static_cast<float>(earliest->last);
     change.frame = offset < 0 ? 0u : static_cast<uint32_t>(offset);
+    advance(*earliest);
     return true;
 }
 

@@ -8,14 +8,28 @@
 
 namespace vst3 {
 
+// What one block reads of a host's changes, whatever the counts claim: a rule-abiding host sends
+// one queue per parameter (eight here) with a point per frame at most.
+namespace queuelimits {
+constexpr int32 kQueuesRead = 256;      // queues asked for, known ids or not
+constexpr int kQueuesKept = 64;         // queues of the effect's parameters, duplicates included
+constexpr int32 kSparePoints = 64;      // points per queue beyond one per frame
+inline int32 pointsRead(int32 claimed, int32 frames)
+{
+    const int64 most = static_cast<int64>(frames < 0 ? 0 : frames) + kSparePoints;
+    return claimed <= 0 ? 0 : claimed < most ? claimed : static_cast<int32>(most);
+}
+} // namespace queuelimits
+
 class QueuePoints {
 public:
-    // Queues of parameters the effect does not expose are left out.
-    explicit QueuePoints(IParameterChanges* changes);
+    // Queues of parameters the effect does not expose are left out. A NaN point keeps the value
+    // it finds: the queue's point before, or the effect's value before the block.
+    QueuePoints(IParameterChanges* changes, int32 frames, AEffect& effect);
 
     uint32_t size() const { return total; }
-    // Called for i = 0, 1, ... in order: the earliest point not yet given. False for a point
-    // that is no value (NaN) or when the queues ran dry.
+    // Called for i = 0, 1, ... in order: the earliest point not yet given; false once the
+    // queues ran dry.
     bool get(uint32_t i, adapter::ParameterChange& change) const;
 
 private:
@@ -27,11 +41,11 @@ private:
         bool holding;    // a point is held in offset and value
         int32 offset;
         ParamValue value;
+        ParamValue last;  // the value of the point given before, or the value before the block
     };
     static void advance(Cursor& cursor);
 
-    static constexpr int kMaxQueues = 16;
-    mutable Cursor cursors[kMaxQueues];
+    mutable Cursor cursors[queuelimits::kQueuesKept];
     int queues = 0;
     uint32_t total = 0;
 };

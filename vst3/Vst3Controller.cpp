@@ -5,6 +5,7 @@
 #include "ParameterModel.h"
 #include "ParameterText.h"
 #include "StateImages.h"
+#include "NormalisedValue.h"
 #include "StreamIo.h"
 #include "Vst3ParameterIds.h"
 #include "Vst3PlugView.h"
@@ -26,8 +27,6 @@ Vst3Controller::~Vst3Controller()
     terminate();
     if (handler)
         handler->release();
-    if (peer)
-        peer->release();
 }
 
 tresult QG_VST3_API Vst3Controller::queryInterface(const TUID iid, void** object)
@@ -180,8 +179,9 @@ tresult QG_VST3_API Vst3Controller::getParameterInfo(int32 index, ParameterInfo&
 
 tresult QG_VST3_API Vst3Controller::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string)
 {
-    if (!string || std::isnan(valueNormalized))
+    if (!string)
         return kInvalidArgument;
+    valueNormalized = vst3values::usable(valueNormalized, getParamNormalized(id));
     if (id == vst3ids::kBypass) {
         vst3text::toUtf16(string, 128, valueNormalized >= 0.5 ? "On" : "Off");
         return kResultOk;
@@ -189,9 +189,8 @@ tresult QG_VST3_API Vst3Controller::getParamStringByValue(ParamID id, ParamValue
     if (id == vst3ids::kProgram)
         return getProgramName(vst3ids::kProgramList, vst3ids::programOf(valueNormalized), string);
     if (id == vst3ids::kGainReduction) {
-        const double gain = 1.0 - (valueNormalized > 1.0 ? 1.0 : valueNormalized);
         char text[32];
-        std::snprintf(text, sizeof text, "%.1f", gain > 1e-6 ? -20.0 * std::log10(gain) : 120.0);
+        std::snprintf(text, sizeof text, "%.1f", vst3ids::reductionDbOf(valueNormalized));
         vst3text::toUtf16(string, 128, text);
         return kResultOk;
     }
@@ -234,22 +233,33 @@ tresult QG_VST3_API Vst3Controller::getParamValueByString(ParamID id, TChar* str
 
 ParamValue QG_VST3_API Vst3Controller::normalizedParamToPlain(ParamID id, ParamValue valueNormalized)
 {
+    valueNormalized = vst3values::usable(valueNormalized, getParamNormalized(id));
     if (id == vst3ids::kBypass)
         return valueNormalized >= 0.5 ? 1.0 : 0.0;
     if (id == vst3ids::kProgram)
         return vst3ids::programOf(valueNormalized);
+    if (id == vst3ids::kGainReduction)
+        return vst3ids::reductionDbOf(valueNormalized);
     const adapter::ExposedParameter* parameter = exposedById(id);
     return parameter ? adapter::plainValue(*parameter, valueNormalized) : valueNormalized;
 }
 
 ParamValue QG_VST3_API Vst3Controller::plainParamToNormalized(ParamID id, ParamValue plainValue)
 {
+    // A plain value of NaN is no value either: the current one stays.
+    const ParamValue current = getParamNormalized(id);
+    if (id == vst3ids::kGainReduction)
+        return vst3ids::normalisedOfReductionDb(plainValue, current);
+    if (plainValue != plainValue)
+        return current;
     if (id == vst3ids::kBypass)
         return plainValue >= 0.5 ? 1.0 : 0.0;
-    if (id == vst3ids::kProgram)
-        return vst3ids::programOf(plainValue / (vst3ids::kProgramCount - 1)) / static_cast<double>(vst3ids::kProgramCount - 1);
+    if (id == vst3ids::kProgram) {
+        const double last = vst3ids::kProgramCount - 1;
+        return vst3ids::programOf(vst3values::usable(plainValue / last, current)) / last;
+    }
     const adapter::ExposedParameter* parameter = exposedById(id);
-    return parameter ? adapter::normalisedValue(*parameter, plainValue) : plainValue;
+    return vst3values::usable(parameter ? adapter::normalisedValue(*parameter, plainValue) : plainValue, current);
 }
 
 ParamValue QG_VST3_API Vst3Controller::getParamNormalized(ParamID id)
@@ -271,8 +281,7 @@ tresult QG_VST3_API Vst3Controller::setParamNormalized(ParamID id, ParamValue va
 {
     if (!model)
         return kNotInitialized;
-    if (!(value >= 0.0 && value <= 1.0))
-        return kInvalidArgument;
+    value = vst3values::usable(value, getParamNormalized(id));
     if (id == vst3ids::kBypass) {
         bypass = value >= 0.5 ? 1.0 : 0.0;
         return kResultOk;
@@ -343,7 +352,6 @@ tresult QG_VST3_API Vst3Controller::connect(IConnectionPoint* other)
     if (peer)
         return kResultFalse;
     peer = other;
-    peer->addRef();
     return kResultOk;
 }
 
@@ -352,7 +360,6 @@ tresult QG_VST3_API Vst3Controller::disconnect(IConnectionPoint* other)
     if (!peer || other != peer)
         return kResultFalse;
     unlink();
-    peer->release();
     peer = nullptr;
     return kResultOk;
 }

@@ -110,5 +110,6 @@ private:
     // Set while the host's own change is applied to the model: its echoes are not the user's edits.
     bool applyingHostChange = false;
     vst3::IComponentHandler* handler = nullptr;
-    vst3::IConnectionPoint* peer = nullptr;
+    // Only to tell the peer in disconnect; no reference, which would make a cycle with the processor.
+    const vst3::IConnectionPoint* peer = nullptr;
 };

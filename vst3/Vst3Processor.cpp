@@ -1,6 +1,7 @@
 #include "Vst3Processor.h"
 
 #include "BlockSplitter.h"
+#include "NormalisedValue.h"
 #include "ComponentState.h"
 #include "ExposedParameters.h"
 #include "FormatIds.h"
@@ -39,15 +40,15 @@ SpeakerArrangement arrangementOf(int channels)
 
 constexpr adapter::ChannelLayout kDefaultLayout = adapter::ChannelLayout::kStereoToStereo;
 
+// The longest block a host may announce: 2^20 frames, 22 s at 48 kHz and longer than any host
+// buffer; the bypass fade's copy of it takes 16 MB. Anything longer is a mistake, not a setting.
+constexpr int32 kLargestBlock = 1 << 20;
+
 } // namespace
 
 Vst3Processor::Vst3Processor() = default;
 
-Vst3Processor::~Vst3Processor()
-{
-    if (peer)
-        peer->release();
-}
+Vst3Processor::~Vst3Processor() = default;
 
 tresult QG_VST3_API Vst3Processor::queryInterface(const TUID iid, void** object)
 {
@@ -247,6 +248,8 @@ tresult QG_VST3_API Vst3Processor::setupProcessing(ProcessSetup& newSetup)
     if (canProcessSampleSize(newSetup.symbolicSampleSize) != kResultTrue || !(newSetup.sampleRate > 0.0) ||
         !(newSetup.sampleRate < 1.0e7) || newSetup.maxSamplesPerBlock <= 0)
         return kInvalidArgument;
+    if (newSetup.maxSamplesPerBlock > kLargestBlock)
+        return kResultFalse;
     setup = newSetup;
     return kResultOk;
 }
@@ -288,29 +291,70 @@ bool allZero(const Sample* samples, int32 frames)
 
 } // namespace
 
-void Vst3Processor::applyOwnParameters(IParameterChanges* changes)
+namespace {
+
+// The last point a queue can give, for a block of the given frames; false when it gives none.
+bool lastPoint(IParamValueQueue* queue, int32 frames, ParamValue& last)
+{
+    const int32 points = queuelimits::pointsRead(queue->getPointCount(), frames);
+    int32 offset = 0;
+    if (points <= 0)
+        return false;
+    if (queue->getPoint(points - 1, offset, last) == kResultOk)
+        return true;
+    // It claimed more than it has: the points up to the first it cannot give.
+    bool found = false;
+    for (int32 p = 0; p < points - 1; ++p) {
+        ParamValue value = 0;
+        if (queue->getPoint(p, offset, value) != kResultOk)
+            break;
+        last = value;
+        found = true;
+    }
+    return found;
+}
+
+} // namespace
+
+void Vst3Processor::applyOwnParameters(IParameterChanges* changes, int32 frames)
 {
     const int32 count = changes ? changes->getParameterCount() : 0;
-    for (int32 i = 0; i < count; ++i) {
+    for (int32 i = 0; i < count && i < queuelimits::kQueuesRead; ++i) {
         IParamValueQueue* queue = changes->getParameterData(i);
         if (!queue)
             continue;
         const ParamID id = queue->getParameterId();
-        if (id != vst3ids::kBypass && id != vst3ids::kProgram)
-            continue;
-        int32 offset = 0;
         ParamValue value = 0;
-        const int32 points = queue->getPointCount();
-        if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk || std::isnan(value))
+        if ((id != vst3ids::kBypass && id != vst3ids::kProgram) || !lastPoint(queue, frames, value))
             continue;
-        if (id == vst3ids::kBypass)
-            bypassed.store(value >= 0.5, std::memory_order_relaxed);
-        else {
+        if (id == vst3ids::kBypass) {
+            const bool was = bypassed.load(std::memory_order_relaxed);
+            bypassed.store(vst3values::usable(value, was ? 1.0 : 0.0) >= 0.5, std::memory_order_relaxed);
+        } else {
             // What the editor's program menu does.
-            instance->effect().selectProgram(vst3ids::programOf(value));
+            const double current = instance->effect().currentProgramIndex() / double(vst3ids::kProgramCount - 1);
+            instance->effect().selectProgram(vst3ids::programOf(vst3values::usable(value, current)));
             programChosen = true;
         }
     }
+}
+
+template <typename Sample>
+void Vst3Processor::silence(AudioBusBuffers& bus, int most, int32 frames)
+{
+    Sample** buffers = nullptr;
+    if constexpr (sizeof(Sample) == sizeof(float))
+        buffers = reinterpret_cast<Sample**>(bus.channelBuffers32);
+    else
+        buffers = reinterpret_cast<Sample**>(bus.channelBuffers64);
+    const int channels = bus.numChannels < most ? bus.numChannels : most;
+    uint64 flags = 0;
+    for (int c = 0; buffers && c < channels; ++c)
+        if (buffers[c]) {
+            std::memset(buffers[c], 0, static_cast<std::size_t>(frames) * sizeof(Sample));
+            flags |= uint64{1} << c;
+        }
+    bus.silenceFlags = flags;
 }
 
 template <typename Sample>
@@ -367,8 +411,10 @@ template <typename Sample>
 void Vst3Processor::render(ProcessData& data)
 {
     const int32 frames = data.numSamples;
-    applyOwnParameters(data.inputParameterChanges);
-    const QueuePoints points(data.inputParameterChanges);
+    // Points beyond the block the host promised are not read.
+    const int32 promised = std::min(frames, setup.maxSamplesPerBlock);
+    applyOwnParameters(data.inputParameterChanges, promised);
+    const QueuePoints points(data.inputParameterChanges, promised, instance->record());
     Sample* in[2] = {};
     Sample* out[2] = {};
     const int ins = adapter::inputChannels(instance->layout());
@@ -411,12 +457,10 @@ void Vst3Processor::render(ProcessData& data)
     reportProgramValues(data.outputParameterChanges);
     reportGainReduction(data.outputParameterChanges);
     if (!haveAudio) {
-        // Outputs without inputs: silence, and said so.
-        if (frames > 0 && data.numOutputs > 0 && data.outputs && channelsOf(data.outputs[0], out, outs)) {
-            for (int c = 0; c < outs; ++c)
-                std::memset(out[c], 0, static_cast<std::size_t>(frames) * sizeof(Sample));
-            data.outputs[0].silenceFlags = (uint64{1} << outs) - 1;
-        }
+        // Outputs without inputs, or buses short of channels: silence in every output channel
+        // there is, and said so.
+        if (frames > 0 && data.numOutputs > 0 && data.outputs)
+            silence<Sample>(data.outputs[0], outs, frames);
         return;
     }
     uint64 silence = 0;
@@ -449,8 +493,7 @@ tresult QG_VST3_API Vst3Processor::connect(IConnectionPoint* other)
     if (peer)
         return kResultFalse;
     peer = other;
-    peer->addRef();
-    effectlink::offer(peer, instance);
+    effectlink::offer(other, instance);
     return kResultOk;
 }
 
@@ -458,7 +501,6 @@ tresult QG_VST3_API Vst3Processor::disconnect(IConnectionPoint* other)
 {
     if (!peer || other != peer)
         return kResultFalse;
-    peer->release();
     peer = nullptr;
     return kResultOk;
 }

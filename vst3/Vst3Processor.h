@@ -62,9 +62,11 @@ private:
     template <typename Sample>
     void render(vst3::ProcessData& data);
     // Bypass and program points: the last of the block's applies from its start.
-    void applyOwnParameters(vst3::IParameterChanges* changes);
+    void applyOwnParameters(vst3::IParameterChanges* changes, vst3::int32 frames);
     template <typename Sample>
     void passThrough(Sample** in, Sample** out, int outs, vst3::int32 frames);
+    template <typename Sample>
+    static void silence(vst3::AudioBusBuffers& bus, int most, vst3::int32 frames);
     template <typename Sample>
     void crossfade(Sample** out, int outs, vst3::int32 frames, bool bypass);
     void reportProgramValues(vst3::IParameterChanges* changes);
@@ -77,7 +79,9 @@ private:
     bool active = false;
     bool processing = false;
     vst3::ProcessSetup setup{0, vst3::kSample32, 1024, 44100.0};
-    vst3::IConnectionPoint* peer = nullptr;
+    // Who we are connected to, only to tell it in disconnect: the link is made once, in connect,
+    // and a reference here would keep processor and controller alive through each other.
+    const vst3::IConnectionPoint* peer = nullptr;
 
     // Bypass: the effect's share of the output, moving towards 0 (bypassed) or 1 by fadeStep a
     // frame; the dry input of a fading block is kept in dry (two channels of dryFrames).

@@ -91,8 +91,8 @@ TEST(Vst3HostileValues, TheControllerTakesEveryNormalisedValueIntoZeroToOneAndNa
     auto plugin = vst3test::makePlugin();
     ASSERT_TRUE(plugin);
     IEditController* controller = plugin->controller();
+    ASSERT_EQ(controller->setParamNormalized(kProgram, 4.0 / 32), kResultOk);  // before: it sets Output
     ASSERT_EQ(controller->setParamNormalized(kOutputLevel, 0.25), kResultOk);
-    ASSERT_EQ(controller->setParamNormalized(kProgram, 4.0 / 32), kResultOk);
 
     for (ParamID id : {kOutputLevel, kBypass, kProgram, kGainReduction}) {
         const ParamValue current = controller->getParamNormalized(id);
