@@ -2,10 +2,10 @@
 
 #include "ComponentState.h"
 #include "ExposedParameters.h"
+#include "NormalisedValue.h"
 #include "ParameterModel.h"
 #include "ParameterText.h"
 #include "StateImages.h"
-#include "NormalisedValue.h"
 #include "StreamIo.h"
 #include "Vst3ParameterIds.h"
 #include "Vst3PlugView.h"
