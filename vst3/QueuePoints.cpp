@@ -16,21 +16,26 @@ QueuePoints::QueuePoints(IParameterChanges* changes, int32 frames, AEffect& effe
             continue;
         Cursor& cursor = cursors[queues++];
         cursor = Cursor{queue, parameter->index, 0, points, false, 0, 0.0, effect.getParameter(&effect, parameter->index)};
-        advance(cursor);
+        if (advance(cursor))
+            ++holding;
         total += static_cast<uint32_t>(points);
     }
 }
 
-void QueuePoints::advance(Cursor& cursor)
+bool QueuePoints::advance(Cursor& cursor)
 {
     // A point the queue cannot give ends it: what it claims beyond is not there.
     cursor.holding = cursor.next < cursor.count &&
                      cursor.queue->getPoint(cursor.next, cursor.offset, cursor.value) == kResultOk;
     cursor.next = cursor.holding ? cursor.next + 1 : cursor.count;
+    return cursor.holding;
 }
 
 bool QueuePoints::get(uint32_t, adapter::ParameterChange& change) const
 {
+    // size() counts what the queues claimed; the calls past their real end cost nothing.
+    if (holding == 0)
+        return false;
     Cursor* earliest = nullptr;
     for (int q = 0; q < queues; ++q)
         if (cursors[q].holding && (!earliest || cursors[q].offset < earliest->offset))
@@ -42,7 +47,8 @@ bool QueuePoints::get(uint32_t, adapter::ParameterChange& change) const
     change.index = earliest->index;
     change.value = static_cast<float>(earliest->last);
     change.frame = offset < 0 ? 0u : static_cast<uint32_t>(offset);
-    advance(*earliest);
+    if (!advance(*earliest))
+        --holding;
     return true;
 }
 

@@ -43,10 +43,12 @@ private:
         ParamValue value;
         ParamValue last;  // the value of the point given before, or the value before the block
     };
-    static void advance(Cursor& cursor);
+    // Takes the cursor's next point; false when its queue has none left.
+    static bool advance(Cursor& cursor);
 
     mutable Cursor cursors[queuelimits::kQueuesKept];
     int queues = 0;
+    mutable int holding = 0;  // cursors that still hold a point
     uint32_t total = 0;
 };
 
