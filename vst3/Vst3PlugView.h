@@ -43,8 +43,8 @@ public:
     // The editor already took a new size (the effect's audioMasterSizeWindow): the frame is told.
     bool requestResize(int width, int height);
     bool isAttached() const { return attachedNow; }
-    // The controller's effect is going away: the editor closes. The view may go with the run
-    // loop's last reference inside this call: callers hold a reference across it.
+    // The controller's effect is going away: the editor closes. The run loop's last reference
+    // to the view may go inside: a caller that uses the view afterwards holds one across it.
     void detach();
     // The controller is going: the editor closes, and the view refuses everything from now on.
     void controllerGone();
