@@ -252,6 +252,8 @@ const void* ClapPlugin::extension(const char* id)
         return &kAudioPorts;
     if (std::strcmp(id, kExtAudioPortsConfig) == 0)
         return &kAudioPortsConfig;
+    if (std::strcmp(id, kExtAudioPortsConfigInfo) == 0 || std::strcmp(id, kExtAudioPortsConfigInfoCompat) == 0)
+        return &kAudioPortsConfigInfo;
     if (std::strcmp(id, kExtState) == 0)
         return &kState;
     if (std::strcmp(id, kExtStateContext) == 0)

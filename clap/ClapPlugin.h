@@ -43,6 +43,7 @@ public:
     // Ports and state (ClapPorts.cpp, ClapState.cpp).
     static const clapabi::clap_plugin_audio_ports kAudioPorts;
     static const clapabi::clap_plugin_audio_ports_config kAudioPortsConfig;
+    static const clapabi::clap_plugin_audio_ports_config_info kAudioPortsConfigInfo;
     static const clapabi::clap_plugin_state kState;
     static const clapabi::clap_plugin_state_context kStateContext;
     static const clapabi::clap_plugin_latency kLatency;
