@@ -275,12 +275,10 @@ const void* ClapPlugin::extension(const char* id)
 
 void ClapPlugin::onMainThread()
 {
-    if (rescanPending.exchange(false)) {
-        if (hostParams && hostParams->rescan)
-            hostParams->rescan(host, kParamRescanValues);
-        if (hostState && hostState->mark_dirty)
-            hostState->mark_dirty(host);
-    }
+    if (rescanPending.exchange(false) && hostParams && hostParams->rescan)
+        hostParams->rescan(host, kParamRescanValues);
+    if (dirtyPending.exchange(false) && hostState && hostState->mark_dirty)
+        hostState->mark_dirty(host);
 }
 
 bool ClapPlugin::isMainThread() const
@@ -315,14 +313,48 @@ void ClapPlugin::askForFlush()
         hostParams->request_flush(host);
 }
 
+void ClapPlugin::exposedValues(float* values)
+{
+    for (int i = 0; i < adapter::kExposedParameterCount; ++i)
+        values[i] = effect->parameter(adapter::exposedParameter(i).index);
+}
+
+bool ClapPlugin::valuesDiffer(const float* before)
+{
+    float after[adapter::kExposedParameterCount];
+    exposedValues(after);
+    for (int i = 0; i < adapter::kExposedParameterCount; ++i)
+        if (after[i] != before[i])
+            return true;
+    return false;
+}
+
+void ClapPlugin::requestRescan(bool dirty)
+{
+    rescanPending = true;
+    if (dirty)
+        dirtyPending = true;
+    if (!initialised)
+        return;  // the host learns the values when it first asks
+    if (isMainThread())
+        onMainThread();
+    else if (host->request_callback)
+        host->request_callback(host);
+}
+
 void ClapPlugin::editBegan(int index)
 {
+    // A program a host's load selects announces itself with a gesture: not the user's.
+    if (hostChanging)
+        return;
     if (adapter::findExposedParameter(static_cast<uint32_t>(index)))
         queueEditorEvent({EditorEvent::Kind::begin, static_cast<uint32_t>(index), 0.0});
 }
 
 void ClapPlugin::editEnded(int index)
 {
+    if (hostChanging)
+        return;
     if (adapter::findExposedParameter(static_cast<uint32_t>(index)))
         queueEditorEvent({EditorEvent::Kind::end, static_cast<uint32_t>(index), 0.0});
 }
@@ -335,13 +367,9 @@ void ClapPlugin::parameterEdited(int index, float value)
 
 void ClapPlugin::displayChanged()
 {
-    rescanPending = true;
-    if (!initialised)
-        return;  // the host learns the values when it first asks
-    if (isMainThread())
-        onMainThread();
-    else if (host->request_callback)
-        host->request_callback(host);
+    // During a host's load, applyHostChange decides what the host hears.
+    if (!hostChanging)
+        requestRescan(true);
 }
 
 bool ClapPlugin::resizeRequested(int width, int height)
