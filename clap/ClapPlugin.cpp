@@ -308,8 +308,10 @@ void ClapPlugin::queueEditorEvent(const EditorEvent& event)
 
 void ClapPlugin::askForFlush()
 {
-    // A host that is processing takes the events at its next block.
-    if (!processing.load(std::memory_order_relaxed) && hostParams && hostParams->request_flush)
+    // Even while processing: a host may keep the plug-in processing yet run no blocks (a stopped
+    // transport), and the events would wait until it plays. It runs process or flush, whichever
+    // comes first.
+    if (hostParams && hostParams->request_flush)
         hostParams->request_flush(host);
 }
 
@@ -347,22 +349,32 @@ void ClapPlugin::editBegan(int index)
     // A program a host's load selects announces itself with a gesture: not the user's.
     if (hostChanging)
         return;
-    if (adapter::findExposedParameter(static_cast<uint32_t>(index)))
+    if (adapter::findExposedParameter(static_cast<uint32_t>(index))) {
+        gestureValued[index] = false;
         queueEditorEvent({EditorEvent::Kind::begin, static_cast<uint32_t>(index), 0.0});
+    }
 }
 
 void ClapPlugin::editEnded(int index)
 {
     if (hostChanging)
         return;
-    if (adapter::findExposedParameter(static_cast<uint32_t>(index)))
+    if (const adapter::ExposedParameter* parameter = adapter::findExposedParameter(static_cast<uint32_t>(index))) {
+        // Every gesture carries a value: a click that moves nothing would otherwise end a gesture
+        // without one, which some hosts take as 0. It gets the value the parameter has.
+        if (!gestureValued[index])
+            queueEditorEvent({EditorEvent::Kind::value, static_cast<uint32_t>(index),
+                              adapter::plainValue(*parameter, effect->parameter(index))});
         queueEditorEvent({EditorEvent::Kind::end, static_cast<uint32_t>(index), 0.0});
+    }
 }
 
 void ClapPlugin::parameterEdited(int index, float value)
 {
-    if (const adapter::ExposedParameter* parameter = adapter::findExposedParameter(static_cast<uint32_t>(index)))
+    if (const adapter::ExposedParameter* parameter = adapter::findExposedParameter(static_cast<uint32_t>(index))) {
+        gestureValued[index] = true;
         queueEditorEvent({EditorEvent::Kind::value, static_cast<uint32_t>(index), adapter::plainValue(*parameter, value)});
+    }
 }
 
 void ClapPlugin::displayChanged()

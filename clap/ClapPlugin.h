@@ -127,6 +127,9 @@ public:
     adapter::ChannelLayout layout = adapter::ChannelLayout::kStereoToStereo;
 
     EditorEventQueue editorEvents;
+    // Per VST2 parameter index (12 of them), on the editor's thread: whether the open gesture
+    // has sent a value.
+    bool gestureValued[12] = {};
     // Values changed in a way the host cannot see (a program, a state): rescan on the main thread;
     // dirtyPending when the change was the plug-in's own (its editor's), not the host's.
     std::atomic<bool> rescanPending{false};
