@@ -2,6 +2,7 @@
 
 #include "BlockSplitter.h"
 #include "ExposedParameters.h"
+#include "Plugin.h"
 
 #include <cmath>
 #include <cstdio>
@@ -219,8 +220,10 @@ void ClapPlugin::reset()
 {
     if (!active)
         return;
-    // What a VST2 host does to clear the tails: suspend and resume.
+    // What a VST2 host does to clear the tails, suspend and resume, with the noise and meter
+    // rewound too: the output is then a newly activated instance's, bit for bit.
     effect->suspend();
+    effect->effect().rewindSignalPath();
     effect->resume();
 }
 
