@@ -180,11 +180,12 @@ void ClapPlugin::destroy()
     delete this;
 }
 
-bool ClapPlugin::activate(double sampleRate, uint32_t, uint32_t maxFrames)
+bool ClapPlugin::activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames)
 {
     checkMainThread("activate");
     // VST2 carries the rate as a float: any rate a float holds as a positive finite number.
-    if (!initialised || active || !(sampleRate >= 1.0 && sampleRate <= 3.0e38) || maxFrames == 0)
+    if (!initialised || active || !(sampleRate >= 1.0 && sampleRate <= 3.0e38) || maxFrames == 0 ||
+        minFrames > maxFrames)
         return false;
     effect->setSampleRate(sampleRate);
     effect->setMaxBlockSize(maxFrames > 0x7fffffffu ? 0x7fffffff : static_cast<int>(maxFrames));

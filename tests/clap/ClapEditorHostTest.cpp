@@ -1,6 +1,7 @@
-// What the editor's controls tell a CLAP host: every gesture carries a value, the host is asked
-// to flush whenever the editor has something to send (processing or not), and a program the user
-// steps to marks the host's project as changed. The editor runs in a real X window under Xvfb.
+// The editor and its CLAP host: every gesture carries a value, the host is asked to flush
+// whenever the editor has something to send (processing or not), a program the user steps to
+// marks the host's project as changed, and the host's scale applies only before the editor opens.
+// The editor runs in a real X window under Xvfb.
 // gtest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ constexpr int kTimeKnobX = 85, kTimeKnobY = 200;
 
 } // namespace
 
-TEST(ClapEditorHostEvents, AClickThatMovesNoKnobStillSendsItsValue)
+TEST(ClapEditorHost, AClickThatMovesNoKnobStillSendsItsValue)
 {
     auto session = openEditor();
     ASSERT_TRUE(session);
@@ -124,7 +125,7 @@ TEST(ClapEditorHostEvents, AClickThatMovesNoKnobStillSendsItsValue)
 
 // A host that keeps the plug-in processing but runs no blocks (a stopped transport) still hears
 // of a knob turned in the editor: it is asked to flush.
-TEST(ClapEditorHostEvents, WhileProcessingTheEditorAsksTheHostToFlush)
+TEST(ClapEditorHost, WhileProcessingTheEditorAsksTheHostToFlush)
 {
     auto session = openEditor();
     ASSERT_TRUE(session);
@@ -150,7 +151,7 @@ TEST(ClapEditorHostEvents, WhileProcessingTheEditorAsksTheHostToFlush)
 
 // A program chosen in the editor changes values the host did not send: it rescans them, and its
 // project is marked as changed.
-TEST(ClapEditorHostEvents, AProgramSteppedToInTheEditorMarksTheProjectChanged)
+TEST(ClapEditorHost, AProgramSteppedToInTheEditorMarksTheProjectChanged)
 {
     auto session = openEditor();
     ASSERT_TRUE(session);
@@ -161,4 +162,19 @@ TEST(ClapEditorHostEvents, AProgramSteppedToInTheEditorMarksTheProjectChanged)
     EXPECT_GE(record.rescans, 1);
     EXPECT_TRUE(record.lastRescanFlags & kParamRescanValues);
     expectAValueInEveryGesture(session->flushGestures(1));
+}
+
+// The editor's size is fixed once it is open: a new scale then is refused, not answered true
+// with nothing done.
+TEST(ClapEditorHost, ANewScaleWhileTheEditorIsOpenIsRefused)
+{
+    auto session = openEditor();
+    ASSERT_TRUE(session);
+    const clap_plugin_gui& gui = session->loaded->instance->gui();
+    session->host().clearRecord();
+    EXPECT_FALSE(gui.set_scale(session->plugin(), 2.0));
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(gui.get_size(session->plugin(), &width, &height));
+    EXPECT_EQ(width, 400u);
+    EXPECT_TRUE(session->host().record().resizeRequests.empty());
 }
