@@ -37,10 +37,6 @@ void copyName(char* target, const char* source)
     target[kNameSize - 1] = 0;
 }
 
-} // namespace
-
-namespace {
-
 // Port index 0 (the only one) of a layout.
 bool describePort(ChannelLayout layout, uint32_t index, bool isInput, clap_audio_port_info* info)
 {
