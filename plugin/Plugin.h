@@ -54,7 +54,7 @@ public:
     double meterGain() const override { return signalPath.meter(); }
     const dsp::SignalPath& signalState() const { return signalPath; }
     // While suspended: the signal path as a newly made effect has it, so that the next resume gives
-    // a new effect's output bit for bit (a CLAP host's reset). VST2 hosts never reach it.
+    // a new effect's output bit for bit (for an adapter's reset; the VST2 interface never calls it).
     void rewindSignalPath() { signalPath.rewind(); }
 
 private:
