@@ -1,5 +1,5 @@
-// clap.audio-ports and clap.audio-ports-config: one main input and output in the layouts the
-// effect's pin logic supports; clap.latency; the gain-adjustment metering draft.
+// clap.audio-ports, clap.audio-ports-config and its info extension: one main input and output in
+// the layouts the effect's pin logic supports; clap.latency; the gain-adjustment metering draft.
 #include "ClapPlugin.h"
 
 #include "Transcendentals.h"
@@ -37,26 +37,40 @@ void copyName(char* target, const char* source)
     target[kNameSize - 1] = 0;
 }
 
+// Port index 0 (the only one) of a layout.
+bool describePort(ChannelLayout layout, uint32_t index, bool isInput, clap_audio_port_info* info)
+{
+    if (index != 0 || !info)
+        return false;
+    std::memset(info, 0, sizeof *info);
+    const int ins = adapter::inputChannels(layout);
+    const int outs = adapter::outputChannels(layout);
+    const int channels = isInput ? ins : outs;
+    info->id = 0;
+    copyName(info->name, isInput ? "Input" : "Output");
+    info->flags = kAudioPortIsMain | kAudioPortSupports64Bits | kAudioPortRequiresCommonSampleSize;
+    info->channel_count = static_cast<uint32_t>(channels);
+    info->port_type = portType(channels);
+    // In place only where both sides have as many channels.
+    info->in_place_pair = ins == outs ? 0 : kInvalidId;
+    return true;
+}
+
+const LayoutConfig* configById(clap_id id)
+{
+    for (const LayoutConfig& config : kConfigs)
+        if (config.id == id)
+            return &config;
+    return nullptr;
+}
+
 } // namespace
 
 const clap_plugin_audio_ports ClapPlugin::kAudioPorts = {
     [](const clap_plugin* plugin, bool) -> uint32_t { return from(plugin) ? 1 : 0; },
     [](const clap_plugin* plugin, uint32_t index, bool isInput, clap_audio_port_info* info) {
         ClapPlugin* self = from(plugin);
-        if (!self || index != 0 || !info)
-            return false;
-        std::memset(info, 0, sizeof *info);
-        const int ins = adapter::inputChannels(self->layout);
-        const int outs = adapter::outputChannels(self->layout);
-        const int channels = isInput ? ins : outs;
-        info->id = 0;
-        copyName(info->name, isInput ? "Input" : "Output");
-        info->flags = kAudioPortIsMain | kAudioPortSupports64Bits | kAudioPortRequiresCommonSampleSize;
-        info->channel_count = static_cast<uint32_t>(channels);
-        info->port_type = portType(channels);
-        // In place only where both sides have as many channels.
-        info->in_place_pair = ins == outs ? 0 : kInvalidId;
-        return true;
+        return self && describePort(self->layout, index, isInput, info);
     },
 };
 
@@ -79,6 +93,20 @@ const clap_plugin_audio_ports_config ClapPlugin::kAudioPortsConfig = {
         config->main_output_port_type = portType(adapter::outputChannels(chosen.layout));
         return true;
     },
+    [](const clap_plugin* plugin, clap_id id) {
+        ClapPlugin* self = from(plugin);
+        const LayoutConfig* chosen = configById(id);
+        // Only while deactivated, as the ports may change.
+        if (!self || !self->hosted() || self->isActive() || !chosen)
+            return false;
+        if (!self->hosted()->setLayout(chosen->layout))
+            return false;
+        self->layout = chosen->layout;
+        return true;
+    },
+};
+
+const clap_plugin_audio_ports_config_info ClapPlugin::kAudioPortsConfigInfo = {
     [](const clap_plugin* plugin) -> clap_id {
         ClapPlugin* self = from(plugin);
         if (!self)
@@ -88,15 +116,9 @@ const clap_plugin_audio_ports_config ClapPlugin::kAudioPortsConfig = {
                 return config.id;
         return kInvalidId;
     },
-    [](const clap_plugin* plugin, clap_id id) {
-        ClapPlugin* self = from(plugin);
-        // Only while deactivated, as the ports may change.
-        if (!self || !self->hosted() || self->isActive() || id >= 3)
-            return false;
-        if (!self->hosted()->setLayout(kConfigs[id].layout))
-            return false;
-        self->layout = kConfigs[id].layout;
-        return true;
+    [](const clap_plugin* plugin, clap_id id, uint32_t index, bool isInput, clap_audio_port_info* info) {
+        const LayoutConfig* config = configById(id);
+        return from(plugin) && config && describePort(config->layout, index, isInput, info);
     },
 };
 
