@@ -11,6 +11,7 @@ packages=(
   wine wine64 xvfb xauth
   libsndfile1-dev libcairo2-dev fonts-liberation2 fonts-liberation
   libx11-dev libxtst-dev
+  libdbus-1-dev dbus-daemon
   zam-plugins lsp-plugins-vst
   lv2-dev liblilv-dev lilv-utils sordi
   libtsan2
