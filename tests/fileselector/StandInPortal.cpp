@@ -317,6 +317,8 @@ void StandInPortal::run()
             dbus_connection_send(bus, response, nullptr);
             dbus_message_unref(response);
         }
+        if (!unanswered.empty() && mode == Mode::hold)
+            released = false; // the next request is held again
         unanswered.clear();
         dbus_connection_flush(bus);
     }

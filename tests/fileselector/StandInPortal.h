@@ -55,7 +55,7 @@ class StandInPortal {
 public:
     enum class Mode {
         answer,        // answers each request at once with the response set below
-        hold,          // answers only on release()
+        hold,          // answers only on release(), each time once
         noFileChooser, // a portal without the file chooser: every request is an error
     };
 
@@ -68,7 +68,7 @@ public:
     bool ready() const { return isReady; }
     // The Response signal's code (0 chosen, 1 cancelled, 2 other) and "uris".
     void setResponse(std::uint32_t code, std::vector<std::string> uris);
-    // In hold mode: answers the request received (or the next one).
+    // In hold mode: answers the requests received (or the next one); later ones are held again.
     void release();
 
     // Waits (up to a generous deadline) until the portal has heard n Request.Close calls.
