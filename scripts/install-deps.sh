@@ -17,6 +17,7 @@ packages=(
   libtsan2
   libmpfr-dev
   nsis zip unzip dpkg-dev python3 p7zip-full
+  python3-markdown
 )
 
 sudo_cmd=()
