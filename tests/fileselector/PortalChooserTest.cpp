@@ -203,8 +203,17 @@ TEST_F(OnPrivateBus, ThePortalChoosesAndTheAnswerIsRead)
     EXPECT_TRUE(save->runModal());
     EXPECT_STREQ(save->getSelectedFile(0), "/home/me/presets/warm 2.qxp");
 
+    // A stored name in another encoding than UTF-8 (here Latin-1) is left out: libdbus would end the host.
+    SelectorFor latin1(CNewFileSelector::kSelectSaveFile);
+    latin1->setTitle("Save preset");
+    latin1->setDefaultSaveName("caf\xE9.qxp");
+    portal.setResponse(1, {});
+    EXPECT_FALSE(latin1->runModal());
+    EXPECT_FALSE(latin1->hasFailed());
+
     const std::vector<PortalRequest> requests = portal.requests();
-    ASSERT_EQ(requests.size(), std::size(cases) + 1);
+    ASSERT_EQ(requests.size(), std::size(cases) + 2);
+    EXPECT_EQ(requests.back().currentName, "");
     const PortalRequest& load = requests.front();
     EXPECT_EQ(load.method, "OpenFile");
     EXPECT_EQ(load.title, "Load bank");
@@ -214,7 +223,7 @@ TEST_F(OnPrivateBus, ThePortalChoosesAndTheAnswerIsRead)
     EXPECT_EQ(load.currentFilter, "Quorvel Bank (*.qxb)|*.qxb");
     EXPECT_TRUE(load.modal);
     EXPECT_NE(load.handleToken, requests[1].handleToken) << "each request its own token";
-    const PortalRequest& saved = requests.back();
+    const PortalRequest& saved = requests[requests.size() - 2];
     EXPECT_EQ(saved.method, "SaveFile");
     EXPECT_EQ(saved.title, "Save preset");
     EXPECT_EQ(saved.parentWindow, "x11:3a00007");

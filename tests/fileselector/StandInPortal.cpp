@@ -137,6 +137,10 @@ PrivateSessionBus::PrivateSessionBus(const std::string& folder)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    // Its messages go to a log of its own: a test that dies must not leave it holding the test's output open.
+    const std::string log = folder + "/bus.log";
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string configArgument = "--config-file=" + config;
     char program[] = "/usr/bin/dbus-daemon";
     char noFork[] = "--nofork";

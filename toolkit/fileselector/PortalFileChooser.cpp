@@ -3,6 +3,7 @@
 #include "CNewFileSelector.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +57,30 @@ int hexValue(char c)
     return -1;
 }
 
+// D-Bus strings must be UTF-8, and libdbus ends the process on any other: a stored name in another
+// encoding is left out rather than sent.
+bool isUtf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += static_cast<size_t>(length);
+    }
+    return true;
+}
+
 // Builds message arguments; the first failure (out of memory) is remembered and later calls do nothing.
 class Writer {
 public:
@@ -68,7 +93,7 @@ public:
     }
     void string(DBusMessageIter* iter, const std::string& text)
     {
-        const char* value = text.c_str();
+        const char* value = isUtf8(text) ? text.c_str() : "";
         basic(iter, DBUS_TYPE_STRING, &value);
     }
     template <typename Fill>
@@ -135,7 +160,7 @@ bool writeRequest(const DBusLibrary& dbus, DBusMessage* message, const CNewFileS
         const dbus_bool_t modal = TRUE;
         write.option(options, "modal", "b", [&](DBusMessageIter* value) { write.basic(value, DBUS_TYPE_BOOLEAN, &modal); });
         const std::string& name = selector.getDefaultSaveName();
-        if (save && !name.empty() && name.find('/') == std::string::npos)
+        if (save && !name.empty() && name.find('/') == std::string::npos && isUtf8(name))
             write.option(options, "current_name", "s", [&](DBusMessageIter* value) { write.string(value, name); });
         if (!folder.empty()) {
             // A byte string with its terminating zero, as the portal takes paths.
