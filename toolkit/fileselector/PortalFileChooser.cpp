@@ -398,10 +398,11 @@ bool PortalFileChooser::handle(DBusMessage* message, std::vector<std::string>& c
             requestTaken = true;
             return false;
         }
-        // The portal names the request after our name on the bus (":1.42" as "1_42") and the token.
+        // The portal names the request after our name on the bus (":1.42" as "1_42") and the token;
+        // whatever else a bus puts in a name could not stand in a path (libdbus ends the process on one).
         std::string sender = text[0] == ':' ? text + 1 : text;
         for (char& c : sender)
-            if (c == '.')
+            if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
         expectedPath = kRequestFolder + sender + "/" + token;
         return false;
