@@ -57,6 +57,8 @@ function(qg_add_gtest name)
   # tree, one folder per test program, never in the user's home (qg_private_user_store does so
   # for programs run by hand, and on Windows). A test's own setting wins.
   set(environment "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name}")
+  # Nor the desktop's file chooser portal: a test that wants one starts its own bus.
+  list(APPEND environment "DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_BINARY_DIR}/no-session-bus")
   if(WIN32)
     list(APPEND environment ${QG_WINE_ENVIRONMENT})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)

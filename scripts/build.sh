@@ -49,3 +49,7 @@ build/linux/bin/qg-demo --out demo
 echo
 echo "== the editor after the demo loop: demo/editor.png"
 build/linux/bin/qg-snapshot --program "Make it Pump" --input demo/in.wav demo/editor.png
+
+echo
+echo "== the user's manual: dist/manual/index.html"
+bash scripts/manual.sh --out dist/manual

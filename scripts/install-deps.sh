@@ -11,11 +11,13 @@ packages=(
   wine wine64 xvfb xauth
   libsndfile1-dev libcairo2-dev fonts-liberation2 fonts-liberation
   libx11-dev libxtst-dev
+  libdbus-1-dev dbus-daemon
   zam-plugins lsp-plugins-vst
   lv2-dev liblilv-dev lilv-utils sordi
   libtsan2
   libmpfr-dev
   nsis zip unzip dpkg-dev python3 p7zip-full
+  python3-markdown
 )
 
 sudo_cmd=()
