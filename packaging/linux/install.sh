@@ -37,10 +37,12 @@ target_of() { echo "$(destination "${1%%/*}")/${1#*/}"; }
 # the list says.
 format_folder_of() {
   local path=$1 format folder
+  [[ $path == *"/../"* ]] && return 0
   for format in "${formats[@]}"; do
     folder=$(destination "$format")
-    case $path in "$folder"/*) [[ $path != *"/../"* ]] && echo "$folder" && return ;; esac
+    case $path in "$folder"/?*) echo "$folder"; return 0 ;; esac
   done
+  return 0
 }
 
 # The files the list names (absolute paths, one a line); nothing when there is no list.
@@ -105,7 +107,11 @@ case "${1:-}" in
     [ ${#files[@]} -gt 0 ] || { echo "install.sh: no plug-in files beside this script" >&2; exit 1; }
     mapfile -t previous < <(listed_files)
     targets=()
-    for file in "${files[@]}"; do targets+=("$(target_of "$file")"); done
+    declare -A shipped=()
+    for file in "${files[@]}"; do
+      targets+=("$(target_of "$file")")
+      shipped[$(target_of "$file")]=1
+    done
     # Listed before copying, with what an earlier version installed: an interrupted install still
     # leaves every file it may have placed on the list.
     printf '%s\n' ${previous[@]+"${previous[@]}"} "${targets[@]}" | write_manifest
@@ -114,7 +120,7 @@ case "${1:-}" in
     done
     # What the earlier version installed and this one does not ship.
     for old in ${previous[@]+"${previous[@]}"}; do
-      printf '%s\n' "${targets[@]}" | grep -qxF -- "$old" || remove_file "$old"
+      [ -n "${shipped[$old]+yes}" ] || remove_file "$old"
     done
     printf '%s\n' "${targets[@]}" | write_manifest
     echo "Quorvel Graywick is installed for $(id -un). Rescan plug-ins in your host."
