@@ -120,13 +120,14 @@ done
 doc=$deb_root/usr/share/doc/quorvel-graywick
 mkdir -p "$doc"
 # The machine-readable copyright file carries the licence text itself (one line per line, blank
-# lines as " ."); the changelog's latest entry must be this version.
+# lines as " ."); the Debian changelog's latest entry must be this version.
 sed 's/^/ /; s/^ $/ ./' packaging/LICENSE.txt >"$work/license-paragraph"
 sed -e "/^@LICENSE@\$/{r $work/license-paragraph" -e 'd}' packaging/debian/copyright >"$doc/copyright"
 changelog_version=$(sed -n '1s/^quorvel-graywick (\([^)]*\)).*/\1/p' packaging/debian/changelog)
 [ "$changelog_version" = "$version" ] ||
   { echo "package.sh: packaging/debian/changelog's latest entry is '$changelog_version', the package is $version: add an entry" >&2; exit 1; }
-gzip -9 -n <packaging/debian/changelog >"$doc/changelog.Debian.gz"
+# A native package (no Debian revision in its version) names it changelog.gz.
+gzip -9 -n <packaging/debian/changelog >"$doc/changelog.gz"
 find "$deb_root" -type d -exec chmod 755 {} +
 find "$deb_root" -type f -exec chmod 644 {} +
 

@@ -94,7 +94,7 @@ grep -qx "Recommends: zenity | kdialog" <<<"$fields" || fail "deb: zenity not re
 listing=$(dpkg-deb -c "$deb")
 deb_files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | LC_ALL=C sort)
 expected=$( { sed -E 's|^|./usr/lib/|' <<<"$linux_files"
-              echo ./usr/share/doc/quorvel-graywick/changelog.Debian.gz
+              echo ./usr/share/doc/quorvel-graywick/changelog.gz
               echo ./usr/share/doc/quorvel-graywick/copyright; } | LC_ALL=C sort)
 [ "$deb_files" = "$expected" ] || fail "deb files differ:$(diff <(echo "$expected") <(echo "$deb_files") || true)"
 awk '$2 != "root/root" || ($1 !~ /^-rw-r--r--$/ && $1 !~ /^drwxr-xr-x$/) {print; bad=1} END {exit bad}' <<<"$listing" ||
@@ -112,13 +112,13 @@ license_paragraph=$(awk '/^License: / {start = NR} {line[NR] = $0} END {for (i =
                     "$doc/copyright" | sed 's/^ //; s/^\.$//')
 [ "$license_paragraph" = "$(cat packaging/LICENSE.txt)" ] ||
   fail "deb: the copyright file's licence differs from packaging/LICENSE.txt:$(diff packaging/LICENSE.txt <(echo "$license_paragraph") || true)"
-zcat "$doc/changelog.Debian.gz" | head -1 | grep -q "^quorvel-graywick ($version) " ||
-  fail "deb: changelog.Debian.gz does not start with version $version"
+zcat "$doc/changelog.gz" | head -1 | grep -q "^quorvel-graywick ($version) " ||
+  fail "deb: changelog.gz does not start with version $version"
 if command -v lintian >/dev/null; then
-  lintian_output=$(lintian --pedantic --no-tag-display-limit "$deb" 2>&1 || true)
+  lintian_output=$(lintian --pedantic --tag-display-limit 0 "$deb" 2>&1 || true)
   echo "lintian --pedantic $(basename "$deb"):"
   sed 's/^/  /' <<<"${lintian_output:-(nothing to report)}"
-  refused=$(grep -E '^E: | (no-changelog|copyright-without-copyright-notice|hardening-no-bindnow|hardening-no-fortify-functions)( |$)' \
+  refused=$(grep -E '^E: | (no-changelog|wrong-name-for-changelog-of-native-package|copyright-without-copyright-notice|hardening-no-bindnow|hardening-no-fortify-functions)( |$)' \
             <<<"$lintian_output" || true)
   [ -z "$refused" ] || fail "lintian: $refused"
 else
