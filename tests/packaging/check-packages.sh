@@ -115,8 +115,9 @@ license_paragraph=$(awk '/^License: / {start = NR} {line[NR] = $0} END {for (i =
 zcat "$doc/changelog.gz" | head -1 | grep -q "^quorvel-graywick ($version) " ||
   fail "deb: changelog.gz does not start with version $version"
 if command -v lintian >/dev/null; then
-  lintian_output=$(lintian --pedantic --tag-display-limit 0 "$deb" 2>&1 || true)
-  echo "lintian --pedantic $(basename "$deb"):"
+  lintian_output=$(lintian --display-info --pedantic --tag-display-limit 0 "$deb" 2>&1 |
+                   grep -v '^running with root privileges is not recommended' || true)
+  echo "lintian --display-info --pedantic $(basename "$deb"):"
   sed 's/^/  /' <<<"${lintian_output:-(nothing to report)}"
   refused=$(grep -E '^E: | (no-changelog|wrong-name-for-changelog-of-native-package|copyright-without-copyright-notice|hardening-no-bindnow|hardening-no-fortify-functions)( |$)' \
             <<<"$lintian_output" || true)
