@@ -16,7 +16,7 @@ packages=(
   lv2-dev liblilv-dev lilv-utils sordi
   libtsan2
   libmpfr-dev
-  nsis zip unzip dpkg-dev python3 p7zip-full
+  nsis zip unzip dpkg-dev lintian xz-utils python3 p7zip-full
   python3-markdown
 )
 
