@@ -105,6 +105,10 @@ chmod 755 "$tar_root/install.sh"
 with_version packaging/linux/README.txt >"$tar_root/README.txt"
 cp packaging/LICENSE.txt "$tar_root/LICENSE.txt"
 chmod 644 "$tar_root/README.txt" "$tar_root/LICENSE.txt"
+if [ -f "$dist/manual/index.html" ]; then
+  mkdir -p "$tar_root/doc"
+  cp -r "$dist/manual" "$tar_root/doc/manual"
+fi
 # xz at its highest preset: its 64 MiB window sees that the binaries share their pictures.
 rm -f "$out/$tar_name.tar.xz"
 tar --owner=0 --group=0 --numeric-owner --sort=name -C "$work" -cf - "$tar_name" | xz -9 -T1 >"$out/$tar_name.tar.xz"
@@ -128,6 +132,7 @@ changelog_version=$(sed -n '1s/^quorvel-graywick (\([^)]*\)).*/\1/p' packaging/d
   { echo "package.sh: packaging/debian/changelog's latest entry is '$changelog_version', the package is $version: add an entry" >&2; exit 1; }
 # A native package (no Debian revision in its version) names it changelog.gz.
 gzip -9 -n <packaging/debian/changelog >"$doc/changelog.gz"
+[ -f "$dist/manual/index.html" ] && cp -r "$dist/manual" "$doc/manual"
 find "$deb_root" -type d -exec chmod 755 {} +
 find "$deb_root" -type f -exec chmod 644 {} +
 
@@ -156,7 +161,7 @@ mkdir -p "$deb_root/DEBIAN"
   echo "Installed-Size: $(du -sk --exclude=DEBIAN "$deb_root" | cut -f1)"
   echo "Depends: $depends"
   # The preset panel's file chooser: without one the panel still works, it only cannot open files.
-  echo "Recommends: zenity | kdialog"
+  echo "Suggests: zenity | kdialog"
   echo "Section: sound"
   echo "Priority: optional"
   echo "Homepage: http://quorvel-audio.eu/"

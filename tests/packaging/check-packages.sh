@@ -78,7 +78,7 @@ load_entry() {
 }
 
 # --- .deb
-fields=$(dpkg-deb -f "$deb" Package Version Architecture Depends Recommends)
+fields=$(dpkg-deb -f "$deb" Package Version Architecture Depends Suggests)
 grep -qx "Package: quorvel-graywick" <<<"$fields" || fail "deb: $fields"
 grep -qx "Version: $version" <<<"$fields" || fail "deb: not version $version: $fields"
 grep -qx "Architecture: amd64" <<<"$fields" || fail "deb: $fields"
@@ -89,10 +89,13 @@ for library in libc6 libstdc++6 libgcc-s1 libx11-6 libcairo2; do
   grep -qxF "$library" <<<"$depends_names" || fail "deb: Depends lacks $library: $depends"
 done
 grep -qE "zenity|kdialog" <<<"$depends" && fail "deb: a file chooser is required, not recommended: $depends"
-grep -qx "Recommends: zenity | kdialog" <<<"$fields" || fail "deb: zenity not recommended: $fields"
+grep -qx "Suggests: zenity | kdialog" <<<"$fields" || fail "deb: zenity and kdialog not suggested: $fields"
 
 listing=$(dpkg-deb -c "$deb")
-deb_files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | LC_ALL=C sort)
+deb_files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | grep -v '^./usr/share/doc/quorvel-graywick/manual/' | LC_ALL=C sort)
+# The user's manual: its page and every picture that the page shows.
+manual_files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sed -n 's|^./usr/share/doc/quorvel-graywick/manual/||p')
+grep -qx index.html <<<"$manual_files" || fail "deb: no manual (usr/share/doc/quorvel-graywick/manual/index.html)"
 expected=$( { sed -E 's|^|./usr/lib/|' <<<"$linux_files"
               echo ./usr/share/doc/quorvel-graywick/changelog.gz
               echo ./usr/share/doc/quorvel-graywick/copyright; } | LC_ALL=C sort)
@@ -112,6 +115,9 @@ license_paragraph=$(awk '/^License: / {start = NR} {line[NR] = $0} END {for (i =
                     "$doc/copyright" | sed 's/^ //; s/^\.$//')
 [ "$license_paragraph" = "$(cat packaging/LICENSE.txt)" ] ||
   fail "deb: the copyright file's licence differs from packaging/LICENSE.txt:$(diff packaging/LICENSE.txt <(echo "$license_paragraph") || true)"
+for picture in $(grep -oE 'src="[^"]+"' "$doc/manual/index.html" | sed 's/^src="//; s/"$//' | sort -u); do
+  grep -qxF "$picture" <<<"$manual_files" || fail "deb: the manual shows $picture, which it does not carry"
+done
 zcat "$doc/changelog.gz" | head -1 | grep -q "^quorvel-graywick ($version) " ||
   fail "deb: changelog.gz does not start with version $version"
 if command -v lintian >/dev/null; then
@@ -134,6 +140,7 @@ tar -C "$scratch" -xJf "$tarball"
 unpacked=$scratch/QuorvelGraywick-$version-linux-x86_64
 [ -x "$unpacked/install.sh" ] || fail "tarball: no executable install.sh"
 cmp -s "$unpacked/LICENSE.txt" packaging/LICENSE.txt || fail "tarball: no LICENSE.txt"
+[ -f "$unpacked/doc/manual/index.html" ] || fail "tarball: no doc/manual/index.html"
 home="$scratch/home of a user"
 manifest="$home/.local/share/quorvel-graywick/installed.txt"
 mkdir -p "$home/.vst" "$home/.config/Quorvel-audio/QGWK01"

@@ -47,3 +47,12 @@ for entry in "${clap_and_vst3[@]}"; do
     echo "stand-in for $file (not built yet)" >"$out/$file"
   fi
 done
+
+# The user's manual: as the linux tests just built it, else as the main job left it, else made here.
+if [ -f build/linux/tests/manual/manual/index.html ]; then
+  cp -r build/linux/tests/manual/manual "$out/manual"
+elif [ -f dist/manual/index.html ]; then
+  cp -r dist/manual "$out/manual"
+else
+  bash scripts/manual.sh --out "$out/manual" >/dev/null
+fi
