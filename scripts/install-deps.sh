@@ -16,6 +16,7 @@ packages=(
   libtsan2
   libmpfr-dev
   nsis zip unzip dpkg-dev python3 p7zip-full
+  libasound2 libfreetype6 libfontconfig1 libpng16-16 libbrotli1
 )
 
 sudo_cmd=()
