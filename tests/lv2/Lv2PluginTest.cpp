@@ -11,6 +11,7 @@
 #include "lv2/patch/patch.h"
 #include "lv2/presets/presets.h"
 #include "lv2/state/state.h"
+#include "lv2/ui/ui.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,35 @@ TEST(Lv2Bundle, TheRatioIsASliderOverTheRatioItselfWithItsStepsNamed)
                    {6.0f, "6:1"},   {10.0f, "10:1"}, {1.3f, "1.2:1"}, {2.4f, "2:1"}, {7.9f, "6:1"}, {8.0f, "10:1"}};
     for (const auto& c : kValues)
         EXPECT_EQ(settingOf(*vst, ratio, c.value), c.setting) << c.value;
+}
+
+// Audacity 3.2 embeds an X11 UI through suil and offers it only these features; it shows its own
+// sliders instead when the UI requires any other. It calls the idle interface all the same.
+TEST(Lv2Bundle, TheUiRequiresNoFeatureThatAudacityLacks)
+{
+    Lv2World world;
+    const std::vector<std::string> offered = {LV2_UI__parent, LV2_UI__resize, "http://lv2plug.in/ns/ext/instance-access",
+                                              "http://lv2plug.in/ns/ext/data-access",
+                                              "http://kxstudio.sf.net/ns/lv2ext/external-ui#Host",
+                                              "http://lv2plug.in/ns/extensions/ui#external"};
+    LilvNode* ui = world.uri(kUiUri);
+    LilvNode* required = world.uri(LV2_CORE__requiredFeature);
+    LilvNode* extension = world.uri(LV2_CORE__extensionData);
+    ASSERT_NE(world.plugin(kStereoUri), nullptr);
+    lilv_world_load_resource(world.world(), ui);
+    LilvNodes* features = lilv_world_find_nodes(world.world(), ui, required, nullptr);
+    ASSERT_NE(features, nullptr);
+    LILV_FOREACH (nodes, i, features) {
+        const std::string feature = nodeText(lilv_nodes_get(features, i));
+        EXPECT_NE(std::find(offered.begin(), offered.end(), feature), offered.end()) << feature;
+    }
+    lilv_nodes_free(features);
+    LilvNodes* extensions = lilv_world_find_nodes(world.world(), ui, extension, nullptr);
+    LilvNode* idle = world.uri(LV2_UI__idleInterface);
+    EXPECT_TRUE(extensions && lilv_nodes_contains(extensions, idle)) << "hosts find the idle interface";
+    lilv_nodes_free(extensions);
+    for (LilvNode* node : {ui, required, extension, idle})
+        lilv_node_free(node);
 }
 
 // Hosts lay the audio ports out as a stereo (or mono) pair of buses from their port groups.
