@@ -270,8 +270,10 @@ void writeUi(std::ostream& out)
 {
     out << "<" << kUiUri << ">\n"
         << "    a ui:X11UI ;\n"
-        << "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
-        << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize , urid:map , opts:options ,\n"
+        // Idle calls as an optional feature: Audacity refuses a UI that requires one it does not
+        // offer, though it calls the idle interface all the same.
+        << "    lv2:requiredFeature ui:parent ;\n"
+        << "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch , ui:noUserResize , urid:map , opts:options ,\n"
         << "        <http://lv2plug.in/ns/ext/instance-access> ;\n"
         << "    opts:supportedOption ui:scaleFactor ;\n"
         << "    lv2:extensionData ui:idleInterface ;\n"
