@@ -18,6 +18,7 @@ packages=(
   libmpfr-dev
   nsis zip unzip dpkg-dev lintian xz-utils python3 p7zip-full
   python3-markdown
+  libasound2 libfreetype6 libfontconfig1 libpng16-16 libbrotli1
 )
 
 sudo_cmd=()

@@ -273,7 +273,7 @@ TEST_F(EditorX11Test, TypingANameWithSelectionKeysAndUtf8)
     // The field opens with the whole name selected: typing replaces it.
     drive([](Input& in) {
         in.click(195, 292);
-        in.wait(100);
+        in.waitForTextField();
         in.type("Bass");
         in.tap(XK_Home);
         in.key(XK_Shift_L, true);
@@ -293,14 +293,14 @@ TEST_F(EditorX11Test, TypingANameWithSelectionKeysAndUtf8)
     // Escape cancels; a click elsewhere commits.
     drive([](Input& in) {
         in.click(195, 292);
-        in.wait(100);
+        in.waitForTextField();
         in.type("Lost");
         in.tap(XK_Escape);
     });
     EXPECT_EQ(plugin->programName(), "rs\xc3\xa9");
     drive([](Input& in) {
         in.click(195, 292);
-        in.wait(100);
+        in.waitForTextField();
         in.type("Kept");
         in.click(20, 20);
     });
@@ -493,7 +493,7 @@ TEST_F(EditorX11Test, ClosingTheEditorWhileANameIsTypedKeepsTheName)
 {
     drive([](Input& in) {
         in.click(195, 292);
-        in.wait(100);
+        in.waitForTextField();
         in.type("Kept on close");
     });
     plugin->dispatch(effEditClose);
@@ -706,7 +706,7 @@ TEST_F(EditorX11Test, MessagesShowInTheNameFieldButNeverBecomeTheName)
     EXPECT_GT(nameAreaChanged(showingName), 50) << "the hint shows";
     drive([](Input& in) {
         in.click(195, 292);
-        in.wait(100);
+        in.waitForTextField();
         in.tap(XK_Return);
     });
     EXPECT_EQ(plugin->programName(), "Real name");
@@ -1051,7 +1051,7 @@ TEST_F(EditorX11Test, NamesOfAnyEncodingAreDrawnAndRoundTripThroughTheField)
 
         drive([](Input& in) {
             in.click(195, 292);
-            in.wait(100);
+            in.waitForTextField();
             in.tap(XK_Return);
         });
         EXPECT_EQ(storedName(*plugin, static_cast<size_t>(k)), nameBytes(c.stored)) << "unchanged: " << c.stored;
@@ -1099,7 +1099,7 @@ TEST_F(EditorX11Test, NamesOfAnyEncodingAreDrawnAndRoundTripThroughTheField)
         host->pump(*plugin, 150);
         drive([](Input& in) {
             in.click(195, 292);
-            in.wait(100);
+            in.waitForTextField();
             in.tap(XK_End);
             in.type("x");
             in.tap(XK_Return);

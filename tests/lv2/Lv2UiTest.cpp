@@ -341,7 +341,7 @@ protected:
     {
         drive([name](Input& in) {
             in.click(195, 292);
-            in.wait(100);
+            in.waitForTextField();
             in.type(name);
             in.tap(XK_Return);
         });
