@@ -73,6 +73,7 @@ for arch in win64 win32; do
   done
 done
 with_version packaging/windows/INSTALL.txt | sed 's/$/\r/' >"$zip_root/INSTALL.txt"
+sed 's/$/\r/' packaging/LICENSE.txt >"$zip_root/LICENSE.txt"
 rm -f "$out/QuorvelGraywick-$version-windows.zip"
 (cd "$work" && zip -q -r -X "$out/QuorvelGraywick-$version-windows.zip" "$(basename "$zip_root")")
 made+=("QuorvelGraywick-$version-windows.zip")

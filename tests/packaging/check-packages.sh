@@ -141,6 +141,7 @@ zip_files=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)
 top=QuorvelGraywick-$version-windows
 expected=$(LC_ALL=C sort <<EOF
 $top/INSTALL.txt
+$top/LICENSE.txt
 $top/win32/QuorvelGraywick.clap
 $top/win32/QuorvelGraywick.dll
 $top/win32/QuorvelGraywick.vst3/Contents/x86-win/QuorvelGraywick.vst3
