@@ -41,13 +41,14 @@ c=$WINEPREFIX/drive_c
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuorvelGraywick'
 windows_path() { "$wine64" winepath -w "$1" 2>/dev/null; }
 
-# The next version, built from the same script: every file carries a mark at its end (past the
-# image, so that the DLL still loads), so that the tests tell the two versions' files apart.
+# The next version, built from the same script, with the same files as small stand-ins that name
+# it: the tests tell the versions' files apart, and load only the version under test.
 IFS=. read -r major minor patch <<<"$version"
 next=$major.$minor.$((patch + 1))
-mkdir "$scratch/next-dist"
-cp -r "$dist/windows-x64" "$dist/windows-x86" "$scratch/next-dist/"
-find "$scratch/next-dist" -type f -exec sh -c 'printf "\n%s test build\n" "$1" >>"$2"' _ "$next" {} \;
+while IFS= read -r -d '' file; do
+  mkdir -p "$(dirname "$scratch/next-dist/$file")"
+  echo "stand-in for $file $next" >"$scratch/next-dist/$file"
+done < <(cd "$dist" && find windows-x64 windows-x86 -type f -print0)
 
 # The user's own things, which the uninstallers must leave: a stored value, a bank, another plug-in.
 "$wine64" reg add 'HKCU\SOFTWARE\Quorvel-audio\QGWK01' /v Zoom /t REG_DWORD /d 2 /f >/dev/null 2>&1 || fail "reg add"
@@ -75,13 +76,13 @@ set_arch() {
   clap_file="$common/CLAP/QuorvelGraywick.clap"
 }
 
-# Runs an installer silently; its exit code in $status, what it said in $said.
+# Runs an installer silently; its exit code in $status, what it said in $said. (Not `wineserver -w`
+# after it: that would wait for the stand-in host too.)
 run_installer() { # INSTALLER ARGS...
   local program=$1
   shift
   status=0
   said=$("$loader" "$program" /S "$@" 2>&1) || status=$?
-  wineserver -w
 }
 
 registry() { # VALUE: its data, or nothing
@@ -223,7 +224,6 @@ uninstall_holding_the_dll() { # ARCH
   cp "$program_files/Quorvel Graywick/Uninstall.exe" "$c/uninstall-$arch.exe"
   status=0
   said=$("$loader" cmd /c "C:\\uninstall-$arch.exe /S _?=$(windows_path "$program_files/Quorvel Graywick")" 2>&1) || status=$?
-  wineserver -w
   rm "$c/uninstall-$arch.exe"
   # 3010 ("restart needed"), of which a Unix exit status keeps the low byte.
   [ $status = $((3010 % 256)) ] || fail "$arch: uninstall with the DLL in use: exit $status, expected 3010: $said"
