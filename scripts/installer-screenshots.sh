@@ -24,12 +24,13 @@ trap cleanup EXIT
 "$wine64" wineboot --init >/dev/null 2>&1
 wineserver -w
 
-# Waits until the screen has changed from $last and then held still for a moment; saves it as NAME.
+# Waits until the screen has changed from $last and then held still for three seconds; saves it as NAME.
 shoot() { # NAME
-  local deadline=$((SECONDS + 120)) previous= current
+  local deadline=$((SECONDS + 300)) previous= current still=0
   while [ $SECONDS -lt $deadline ]; do
     current=$(import -window root png:- 2>/dev/null | md5sum)
-    if [ "$current" = "$previous" ] && [ "$current" != "${last:-}" ]; then
+    if [ "$current" = "$previous" ]; then still=$((still + 1)); else still=0; fi
+    if [ $still -ge 3 ] && [ "$current" != "${last:-}" ]; then
       import -window root "$out/$1.png"
       last=$current
       echo "$out/$1.png"
@@ -43,8 +44,10 @@ shoot() { # NAME
 }
 press() { xdotool search --sync --name "Setup" windowactivate --sync key "$@" >/dev/null 2>&1 || xdotool key "$@"; }
 
+installed="$WINEPREFIX/drive_c/Program Files/Quorvel Graywick/Uninstall.exe"
 "$wine64" "$installer" &
 setup=$!
+xdotool search --sync --name "Setup" >/dev/null
 shoot 1-welcome
 press Return
 shoot 2-licence
@@ -53,6 +56,7 @@ shoot 3-components
 press Return
 shoot 4-vst2-folder
 press Return
+until [ -f "$installed" ]; do sleep 0.5; done
 shoot 5-finish
 press Return
 wait "$setup" || true
@@ -65,6 +69,7 @@ if [ -n "$newer" ]; then
   until [ -f "$scratch/ready" ]; do sleep 0.2; done
   "$wine64" "$newer" &
   setup=$!
+  xdotool search --sync --name "Setup" >/dev/null
   shoot 6-newer-welcome
   press Return; shoot 7-newer-licence
   press Return; shoot 8-newer-components
@@ -78,7 +83,8 @@ if [ -n "$newer" ]; then
   wineserver -w
   "$wine64" "$installer" &
   setup=$!
+  xdotool search --sync --name "Setup" >/dev/null
   shoot 12-downgrade-question
-  press Escape
+  press n
   wait "$setup" || true
 fi

@@ -16,8 +16,12 @@ trap 'rm -rf "$work"' EXIT
 
 # Frame 28 of the Compression knob: the pointer at two o'clock, as it sits on the default programs.
 python3 packaging/windows/make-icon.py resources/bitmaps/12171_knob_compression.bmp 28 "$work/QuorvelGraywick.ico"
-# NSIS shows the licence as it is: Windows line ends.
-sed 's/$/\r/' packaging/LICENSE.txt >"$work/LICENSE.txt"
+# The licence page wraps the text itself: each paragraph and list item on one line, Windows line ends.
+awk 'function flush() { if (text != "") print text; text = "" }
+     /^$/ { flush(); print ""; next }
+     /^[0-9]+\. / || /^=+$/ { flush(); text = $0; next }
+     { sub(/^ +/, ""); text = text == "" ? $0 : text " " $0 }
+     END { flush() }' packaging/LICENSE.txt | sed 's/$/\r/' >"$work/LICENSE.txt"
 
 defines=(-DVERSION="$version" -DARCH="$arch" -DSOURCE="$source" -DOUTFILE="$outfile"
          -DLICENSE="$work/LICENSE.txt" -DICON="$work/QuorvelGraywick.ico")
