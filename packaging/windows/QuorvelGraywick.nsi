@@ -1,5 +1,6 @@
 ; The Windows installer, one per architecture. packaging/windows/build-installer.sh builds it with
 ;   makensis -DVERSION=1.2.0 -DARCH=win64|win32 -DSOURCE=DIR -DOUTFILE=FILE -DLICENSE=FILE -DICON=FILE
+;            -DSIDE_PICTURE=FILE
 ;            [-DHAVE_VST3 [-DHAVE_VST3_MODULEINFO]] [-DHAVE_CLAP]
 ; where DIR holds that architecture's files as dist/ lays them out.
 ;
@@ -96,6 +97,7 @@ Var MadeFolders
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDE_PICTURE}"
 !define MUI_ABORTWARNING
 
 !define MUI_WELCOMEPAGE_TITLE "${PRODUCT} ${VERSION}"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds one Windows installer from packaging/windows/QuorvelGraywick.nsi: the formats that SOURCE
-# holds, our licence text and an icon made from our own artwork.
+# holds, our licence text, and an icon and a side picture made from our own artwork.
 # Usage: build-installer.sh ARCH VERSION SOURCE_DIR OUTFILE      (ARCH: win64 or win32)
 # The package tests build installers of other versions with it.
 set -euo pipefail
@@ -14,8 +14,7 @@ esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Frame 28 of the Compression knob: the pointer at two o'clock, as it sits on the default programs.
-python3 packaging/windows/make-icon.py resources/bitmaps/12171_knob_compression.bmp 28 "$work/QuorvelGraywick.ico"
+python3 packaging/windows/make-installer-art.py resources/bitmaps "$work/QuorvelGraywick.ico" "$work/side.bmp"
 # The licence page wraps the text itself: each paragraph and list item on one line, Windows line ends.
 awk 'function flush() { if (text != "") print text; text = "" }
      /^$/ { flush(); print ""; next }
@@ -24,7 +23,7 @@ awk 'function flush() { if (text != "") print text; text = "" }
      END { flush() }' packaging/LICENSE.txt | sed 's/$/\r/' >"$work/LICENSE.txt"
 
 defines=(-DVERSION="$version" -DARCH="$arch" -DSOURCE="$source" -DOUTFILE="$outfile"
-         -DLICENSE="$work/LICENSE.txt" -DICON="$work/QuorvelGraywick.ico")
+         -DLICENSE="$work/LICENSE.txt" -DICON="$work/QuorvelGraywick.ico" -DSIDE_PICTURE="$work/side.bmp")
 [ -f "$source/QuorvelGraywick.vst3/Contents/$vst3_folder/QuorvelGraywick.vst3" ] && defines+=(-DHAVE_VST3)
 [ -f "$source/QuorvelGraywick.vst3/Contents/Resources/moduleinfo.json" ] && defines+=(-DHAVE_VST3_MODULEINFO)
 [ -f "$source/QuorvelGraywick.clap" ] && defines+=(-DHAVE_CLAP)

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Makes the installers' icon from our own artwork: one frame of the Compression knob's strip (a
-24-bit BMP of square frames), cut round and scaled down, as an .ico with 16, 24, 32, 48 and 64 px
-images (32-bit colour with alpha, the form every Windows since XP reads).
-Usage: make-icon.py KNOB_STRIP.bmp FRAME OUT.ico"""
+"""Makes the installers' pictures from the editor's own artwork (resources/bitmaps):
+- the icon: one frame of the Compression knob's strip (24-bit BMP of square frames), cut round and
+  scaled down, as an .ico with 16, 24, 32, 48 and 64 px images (32-bit colour with alpha, the form
+  every Windows since XP reads);
+- the welcome and finish pages' side picture (164 x 314, 24-bit BMP): the faceplate's left column,
+  the Ratio and Time knobs.
+Usage: make-installer-art.py BITMAPS_DIR OUT.ico OUT.bmp"""
 import struct
 import sys
 
@@ -83,10 +86,35 @@ def dib_image(pixels):
     return header + colour + bytes(mask)
 
 
+def side_picture(path, out):
+    """The faceplate's left column, its full height, scaled to the side picture's size (nearest)."""
+    width, rows = read_bmp(path)
+    target_w, target_h = 164, 314
+    crop_h = len(rows)
+    crop_w = min(width, round(crop_h * target_w / target_h))
+    left = 8
+    stride = (target_w * 3 + 3) & ~3
+    pixels = bytearray()
+    for y in reversed(range(target_h)):
+        source_row = rows[min(crop_h - 1, y * crop_h // target_h)]
+        row = bytearray()
+        for x in range(target_w):
+            r, g, b = source_row[min(width - 1, left + x * crop_w // target_w)]
+            row += bytes((b, g, r))
+        pixels += row + bytes(stride - len(row))
+    header = struct.pack('<2sIHHI', b'BM', 54 + len(pixels), 0, 0, 54)
+    info = struct.pack('<IiiHHIIiiII', 40, target_w, target_h, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    with open(out, 'wb') as f:
+        f.write(header + info + pixels)
+
+
 def main():
     if len(sys.argv) != 4:
         raise SystemExit(__doc__)
-    frame = knob_frame(sys.argv[1], int(sys.argv[2]))
+    bitmaps, icon_path, side_path = sys.argv[1:]
+    side_picture(f'{bitmaps}/12128_background.bmp', side_path)
+    # Frame 28: the pointer at two o'clock, as it sits on the default programs.
+    frame = knob_frame(f'{bitmaps}/12171_knob_compression.bmp', 28)
     images = [(size, dib_image(scaled_rgba(frame, size))) for size in (16, 24, 32, 48, 64)]
     out = struct.pack('<HHH', 0, 1, len(images))
     offset = 6 + 16 * len(images)
@@ -94,7 +122,7 @@ def main():
         out += struct.pack('<BBBBHHII', size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
         offset += len(image)
     out += b''.join(image for _, image in images)
-    with open(sys.argv[3], 'wb') as f:
+    with open(icon_path, 'wb') as f:
         f.write(out)
 
 
