@@ -2,6 +2,8 @@
 # Shows the 64-bit installer's pages as a user meets them: runs it under Wine on a virtual screen
 # (Xvfb), steps through every page with the keyboard and saves a PNG of each, then the questions a
 # user may meet: the plug-in in use (a host holding the DLL) and a downgrade over a newer version.
+# For the second install a placeholder manual is put where the packages install it, so that the
+# finish page offers it.
 # Usage: installer-screenshots.sh INSTALLER OUT_DIR [NEWER_INSTALLER]
 # Needs xvfb, xdotool, imagemagick (import) and x86_64-w64-mingw32-gcc.
 set -euo pipefail
@@ -67,6 +69,8 @@ if [ -n "$newer" ]; then
   "$wine64" "$scratch/hold.exe" open 'C:\Program Files\VSTPlugins\QuorvelGraywick.dll' \
     "$("$wine64" winepath -w "$scratch")\\ready" "$("$wine64" winepath -w "$scratch")\\release" &
   until [ -f "$scratch/ready" ]; do sleep 0.2; done
+  mkdir -p "$WINEPREFIX/drive_c/Program Files/Quorvel Graywick/Manual"
+  echo "<p>manual</p>" >"$WINEPREFIX/drive_c/Program Files/Quorvel Graywick/Manual/index.html"
   "$wine64" "$newer" &
   setup=$!
   xdotool search --sync --name "Setup" >/dev/null
@@ -77,10 +81,10 @@ if [ -n "$newer" ]; then
   press Return; shoot 10-in-use
   touch "$scratch/release"
   press Return
-  shoot 11-in-use-retried-finish
-  press Return
+  shoot 11-in-use-retried-finish-with-manual
+  # Not Finish: that would open the placeholder manual in a browser.
+  wineserver -k
   wait "$setup" || true
-  wineserver -w
   "$wine64" "$installer" &
   setup=$!
   xdotool search --sync --name "Setup" >/dev/null
