@@ -102,10 +102,10 @@ check_installed() { # WHAT FORMATS VST2_FOLDER SOURCE VERSION
   local pair format installed packaged
   for pair in "${pairs[@]}"; do
     IFS='=' read -r format installed packaged <<<"$pair"
-    if [[ $formats == *",$format,"* ]]; then
+    if [[ $formats == *",$format,"* ]] && [ -e "$packaged" ]; then
       cmp -s "$installed" "$packaged" || fail "$what: $installed not installed as packaged ($(basename "$(dirname "$packaged")"))"
     else
-      [ ! -e "$installed" ] || fail "$what: $format unticked, but $installed is still there"
+      [ ! -e "$installed" ] || fail "$what: $format unticked or not packaged, but $installed is still there"
     fi
   done
   [[ $formats == *",vst3,"* ]] || [ ! -e "$common/VST3/QuorvelGraywick.vst3" ] || fail "$what: the VST3 bundle's folders are left"
