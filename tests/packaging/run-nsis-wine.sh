@@ -39,7 +39,12 @@ trap cleanup EXIT
 wineserver -w
 c=$WINEPREFIX/drive_c
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuorvelGraywick'
-windows_path() { "$wine64" winepath -w "$1" 2>/dev/null; }
+# The prefix's drive_c is C:, the rest of the Unix tree Z: (worked out here: no Wine call to fail).
+windows_path() {
+  local path=$1
+  if [[ $path == "$c"/* ]]; then path="C:${path#"$c"}"; else path="Z:$path"; fi
+  echo "${path//\//\\}"
+}
 
 # The next version, built from the same script, with the same files as small stand-ins that name
 # it: the tests tell the versions' files apart, and load only the version under test.
@@ -118,7 +123,7 @@ check_installed() { # WHAT FORMATS VST2_FOLDER SOURCE VERSION
   [ "$(registry Clap)" = 0x1 ] && registered+=clap,
   [ ",$registered" = "$formats" ] || fail "$what: registered formats ${registered%,}, expected $2"
   [[ $formats != *",vst2,"* ]] || [ "$(registry Vst2Folder)" = "$(windows_path "$vst2")" ] ||
-    fail "$what: registered VST2 folder $(registry Vst2Folder)"
+    fail "$what: registered VST2 folder $(registry Vst2Folder), expected $(windows_path "$vst2")"
   [ -n "$(registry EstimatedSize)" ] && [ -n "$(registry DisplayIcon)" ] || fail "$what: no EstimatedSize or DisplayIcon"
 }
 
