@@ -37,6 +37,9 @@ cleanup() {
 trap cleanup EXIT
 "$wine64" wineboot --init >/dev/null 2>&1 || fail "wineboot"
 wineserver -w
+# One server for the whole test: a server that exits between two steps saves the registry while the
+# next step's starts and reads it, and that step may see the registry as it was before.
+wineserver -p
 c=$WINEPREFIX/drive_c
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuorvelGraywick'
 # The prefix's drive_c is C:, the rest of the Unix tree Z: (worked out here: no Wine call to fail).
@@ -81,8 +84,7 @@ set_arch() {
   clap_file="$common/CLAP/QuorvelGraywick.clap"
 }
 
-# Runs an installer silently; its exit code in $status, what it said in $said. (Not `wineserver -w`
-# after it: that would wait for the stand-in host too.)
+# Runs an installer silently; its exit code in $status, what it said in $said.
 run_installer() { # INSTALLER ARGS...
   local program=$1
   shift
@@ -253,7 +255,6 @@ $with_win32 && uninstall_holding_the_dll win32
 
 # The restart: Wine's wineboot carries out the pending removals as Windows does at boot.
 "$wine64" wineboot -r >/dev/null 2>&1
-wineserver -w
 "$wine64" reg query 'HKCU\SOFTWARE\Quorvel-audio\QGWK01' /v Zoom >/dev/null 2>&1 || fail "the user's stored values are gone"
 [ -f "$c/users/Public/Documents/My bank.qxb" ] || fail "the user's bank is gone"
 [ -f "$c/Program Files/VSTPlugins/Other.dll" ] || fail "another plug-in in the VST2 folder is gone"
