@@ -57,19 +57,9 @@ with_version() { sed "s/@VERSION@/$version/g" "$1"; }
 
 # --- Windows installers
 for arch in win64 win32; do
-  case $arch in
-    win64) source=$dist/windows-x64 vst3_folder=x86_64-win ;;
-    win32) source=$dist/windows-x86 vst3_folder=x86-win ;;
-  esac
-  defines=(-DVERSION="$version" -DARCH="$arch" -DSOURCE="$source"
-           -DOUTFILE="$out/QuorvelGraywick-$version-$arch-setup.exe")
-  [ -f "$source/QuorvelGraywick.vst3/Contents/$vst3_folder/QuorvelGraywick.vst3" ] && defines+=(-DHAVE_VST3)
-  [ -f "$source/QuorvelGraywick.vst3/Contents/Resources/moduleinfo.json" ] && defines+=(-DHAVE_VST3_MODULEINFO)
-  [ -f "$source/QuorvelGraywick.clap" ] && defines+=(-DHAVE_CLAP)
-  if ! makensis -V2 -NOCD "${defines[@]}" packaging/windows/QuorvelGraywick.nsi >"$work/makensis.log" 2>&1; then
-    cat "$work/makensis.log" >&2
-    exit 1
-  fi
+  source=$dist/windows-x64
+  [ $arch = win32 ] && source=$dist/windows-x86
+  bash packaging/windows/build-installer.sh "$arch" "$version" "$source" "$out/QuorvelGraywick-$version-$arch-setup.exe"
   made+=("QuorvelGraywick-$version-$arch-setup.exe")
 done
 

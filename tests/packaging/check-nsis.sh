@@ -23,6 +23,9 @@ for arch in win64 win32; do
   header=$(od -An -tu4 -j60 -N4 "$installer" | tr -d ' ')
   machine=$(od -An -tx2 -j$((header + 4)) -N2 "$installer" | tr -d ' ')
   [ "$machine" = "$([ $arch = win64 ] && echo 8664 || echo 014c)" ] || fail "$installer is for machine $machine"
+  python3 tests/pe/pe-version.py "$installer" "$version" >/dev/null ||
+    fail "$installer: $(python3 tests/pe/pe-version.py "$installer" "$version")"
+  echo "$arch installer: $(stat -c %s "$installer") bytes ($(du -h "$installer" | cut -f1))"
   [ -n "$dist" ] || continue
   source=$dist/windows-x64
   [ $arch = win32 ] && source=$dist/windows-x86
@@ -37,19 +40,26 @@ for arch in win64 win32; do
   done < <(find "$scratch/$arch" -type f ! -path '*/$PLUGINSDIR/*' ! -name Uninstall.exe)
 done
 
+grep -qE '^SetCompressor /SOLID lzma$' "$nsi" && grep -qE '^SetCompressorDictSize 64$' "$nsi" ||
+  fail "the installers are not compressed as one LZMA block with a 64 MB dictionary"
+
 # The script without comments, the uninstaller's section on its own.
 script=$(sed -E 's/^\s*[;#].*//' "$nsi")
-# The bundle's path is a define: spelled out, its folders show in every path.
-bundle=$(sed -nE 's/^!define VST3_BUNDLE "([^"]+)"$/\1/p' <<<"$script")
-[ -n "$bundle" ] || fail "no VST3_BUNDLE define"
-script=${script//'${VST3_BUNDLE}'/$bundle}
+# The paths are defines (the VST3 bundle's, the CLAP file's): spelled out, their folders show in every
+# path. Defines made of defines: until nothing changes.
+grep -qE '^!define VST3_BUNDLE "' <<<"$script" || fail "no VST3_BUNDLE define"
+for _ in 1 2 3; do
+  while IFS=$'\t' read -r name value; do
+    script=${script//"\${$name}"/$value}
+  done < <(sed -nE 's/^!define (VST3_[A-Z_]+|CLAP_FILE) "([^"]+)"$/\1\t\2/p' <<<"$script")
+done
 uninstall=$(sed -n '/^Section "Uninstall"/,/^SectionEnd/p' <<<"$script")
 install=$(sed '/^Section "Uninstall"/,/^SectionEnd/d' <<<"$script")
 [ -n "$uninstall" ] || fail "no uninstall section"
 
 installed=$( { grep -oE '"/oname=[^"]+"' <<<"$install" | sed -E 's|^"/oname=||; s|"$||'
                grep -oE '^\s*WriteUninstaller "[^"]+"' <<<"$install" | sed -E 's|.*"([^"]+)"|\1|'; } | LC_ALL=C sort -u)
-deleted=$(grep -oE '^\s*Delete "[^"]+"' <<<"$uninstall" | sed -E 's|.*"([^"]+)"|\1|' | LC_ALL=C sort -u)
+deleted=$(grep -oE '^\s*Delete (/REBOOTOK )?"[^"]+"' <<<"$uninstall" | sed -E 's|.*"([^"]+)"|\1|' | LC_ALL=C sort -u)
 [ "$(wc -l <<<"$installed")" -ge 4 ] || fail "found too few installed files: $installed"
 [ "$installed" = "$deleted" ] ||
   fail "installed and uninstalled files differ (< installed only, > deleted only):$(diff <(echo "$installed") <(echo "$deleted") || true)"
@@ -68,8 +78,9 @@ while IFS= read -r file; do
   done
 done <<<"$installed"
 
-# Nothing recursive or by pattern, and nothing of the user's.
-grep -qE 'RMDir\s+/r|Delete\s+/REBOOTOK|Delete "[^"]*\*' <<<"$uninstall" && fail "the uninstaller removes by pattern or recursively"
+# Nothing recursive or by pattern, and nothing of the user's. A file in use goes at the next restart.
+grep -qE 'RMDir\s+(/REBOOTOK\s+)?/r|Delete\s+(/REBOOTOK\s+)?"[^"]*\*' <<<"$script" && fail "the script removes by pattern or recursively"
+grep -qE '^\s*Delete "' <<<"$uninstall" && fail "the uninstaller deletes a file without /REBOOTOK: a file in use would stay for good"
 grep -qiE '\$(APPDATA|LOCALAPPDATA|DOCUMENTS|PROFILE|DESKTOP)|HKCU|Quorvel-audio|\.qx[pb]' <<<"$uninstall" &&
   fail "the uninstaller reaches into the user's files or stored values"
 keys=$(grep -oE 'DeleteReg(Key|Value)[^\n]*' <<<"$uninstall")
