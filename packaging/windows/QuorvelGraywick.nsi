@@ -280,6 +280,16 @@ Section "CLAP plug-in" SecClap
 SectionEnd
 !endif
 
+; The user's manual, with whichever formats are ticked; the finish page offers it.
+!ifdef MANUAL_SOURCE
+Section "-Manual"
+  !insertmacro MakeFolder "$INSTDIR"
+  RMDir /r "$INSTDIR\Manual"
+  SetOutPath "$INSTDIR\Manual"
+  File /r "${MANUAL_SOURCE}\*.*"
+SectionEnd
+!endif
+
 ; Last: the uninstaller and the registry entry, once every file is in place, so that the entry never
 ; names a version whose files did not all land.
 Section "-Register"
@@ -542,6 +552,7 @@ Section "Uninstall"
     Delete /REBOOTOK "${COMMON_FILES}\CLAP\QuorvelGraywick.clap"
   ${EndIf}
 
+  RMDir /r /REBOOTOK "$INSTDIR\Manual"
   Delete /REBOOTOK "$INSTDIR\Uninstall.exe"
   Call un.RemoveEmptyMadeFolders
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

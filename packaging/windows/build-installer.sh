@@ -27,6 +27,9 @@ defines=(-DVERSION="$version" -DARCH="$arch" -DSOURCE="$source" -DOUTFILE="$outf
 [ -f "$source/QuorvelGraywick.vst3/Contents/$vst3_folder/QuorvelGraywick.vst3" ] && defines+=(-DHAVE_VST3)
 [ -f "$source/QuorvelGraywick.vst3/Contents/Resources/moduleinfo.json" ] && defines+=(-DHAVE_VST3_MODULEINFO)
 [ -f "$source/QuorvelGraywick.clap" ] && defines+=(-DHAVE_CLAP)
+# The manual that the main job writes beside the platforms' folders (dist/manual).
+manual=$(dirname "$source")/manual
+[ -f "$manual/index.html" ] && defines+=(-DMANUAL_SOURCE="$manual")
 if ! makensis -V2 -WX -NOCD "${defines[@]}" packaging/windows/QuorvelGraywick.nsi >"$work/makensis.log" 2>&1; then
   cat "$work/makensis.log" >&2
   exit 1

@@ -117,6 +117,10 @@ check_installed() { # WHAT FORMATS VST2_FOLDER SOURCE VERSION
   done
   [[ $formats == *",vst3,"* ]] || [ ! -e "$common/VST3/QuorvelGraywick.vst3" ] || fail "$what: the VST3 bundle's folders are left"
   [ -f "$program_files/Quorvel Graywick/Uninstall.exe" ] || fail "$what: no uninstaller"
+  if [ -f "$(dirname "$4")/manual/index.html" ]; then
+    cmp -s "$program_files/Quorvel Graywick/Manual/index.html" "$(dirname "$4")/manual/index.html" ||
+      fail "$what: the manual is not installed as packaged"
+  fi
   [ "$(registry DisplayVersion)" = "$expected_version" ] ||
     fail "$what: Add/Remove Programs says version '$(registry DisplayVersion)', expected $expected_version ($view-bit view)"
   local registered=
