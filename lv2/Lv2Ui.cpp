@@ -521,6 +521,7 @@ void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t forma
     auto* ui = static_cast<Ui*>(handle);
     if (!buffer)
         return;
+    const auto hold = static_cast<qgui::AEffGUIEditor*>(ui->effect->getEditor())->holdForHost();
     if (ui->exchangesBanks() && port == ui->bankOutput && format == ui->urids.atomEventTransfer) {
         ui->receiveBank(static_cast<const LV2_Atom*>(buffer), size);
         return;
@@ -539,6 +540,7 @@ int idle(LV2UI_Handle handle)
 {
     auto* ui = static_cast<Ui*>(handle);
     auto* editor = static_cast<qgui::AEffGUIEditor*>(ui->effect->getEditor());
+    const auto hold = editor->holdForHost();
     ui->dispatch(effEditIdle);
     if (ui->effect->programRefused) {
         ui->effect->programRefused = false;

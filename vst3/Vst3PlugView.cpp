@@ -194,6 +194,7 @@ tresult QG_VST3_API Vst3PlugView::setContentScaleFactor(float factor)
     if (!(factor > 0.0f))
         return kInvalidArgument;
     const int zoom = adapter::nearestZoom(factor);
+    const auto hold = effect->editor().holdForHost();
     // The host's scale replaces the desktop's, as LV2's scale factor does.
     effect->editor().setScreenScale(zoom);
     if (attachedNow && effect->editor().getZoom() != zoom)
