@@ -75,6 +75,8 @@ bool AEffGUIEditor::hostCallBegins(VstInt32 opcode)
     // An idle while the self-drive serves the window has nothing left to do.
     if (opcode == effEditIdle)
         return windowLock.try_lock();
+    if (opcode == effEditClose)
+        cancelModalLoops();
     windowLock.lock();
     return true;
 }
@@ -93,6 +95,15 @@ std::unique_lock<EditorLock> AEffGUIEditor::holdForHost()
     selfDrive.hostCalled();
 #endif
     return std::unique_lock<EditorLock>(windowLock);
+}
+
+bool AEffGUIEditor::onSelfDriveThread()
+{
+#ifndef _WIN32
+    return SelfDrive::isServingThread();
+#else
+    return false;
+#endif
 }
 
 std::unique_lock<EditorLock> AEffGUIEditor::holdWindow()
@@ -114,18 +125,33 @@ void AEffGUIEditor::startIdleTimer(uint32_t milliseconds)
 #ifndef _WIN32
     const IPlatformFrame* window = frame->getPlatformFrame();
     const int descriptor = window ? window->eventDescriptor() : -1;
-    if (descriptor >= 0)
+    if (descriptor >= 0) {
+        {
+            const std::lock_guard<std::mutex> hold(cancelMutex);
+            cancelModal = window->modalCanceller();
+        }
         selfDrive.start(windowLock, descriptor, std::chrono::milliseconds(milliseconds), [this] { idle(); });
+    }
 #endif
 }
 
 std::unique_lock<EditorLock> AEffGUIEditor::holdForClose()
 {
+    cancelModalLoops();
     std::unique_lock<EditorLock> hold(windowLock);
 #ifndef _WIN32
     selfDrive.stop();
 #endif
+    const std::lock_guard<std::mutex> holdCanceller(cancelMutex);
+    cancelModal = nullptr;
     return hold;
+}
+
+void AEffGUIEditor::cancelModalLoops()
+{
+    const std::lock_guard<std::mutex> hold(cancelMutex);
+    if (cancelModal)
+        cancelModal();
 }
 
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode)

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -48,6 +49,9 @@ public:
     void hostCallEnds(VstInt32 opcode) override;
     // For a format's own calls into the editor outside the dispatcher: held for their length.
     std::unique_lock<EditorLock> holdForHost();
+    // True on the thread of an editor that serves itself (X11, a host that stopped idling it):
+    // formats that promise their host calls on its GUI thread keep them for its next call.
+    static bool onSelfDriveThread();
 
 protected:
     // Controls and the window are touched only with the window held: by the host's editor calls,
@@ -72,8 +76,13 @@ protected:
 private:
     std::atomic<bool> windowOpen{false};
     std::atomic<std::thread::id> windowThread{};
+    // Ends a popup menu the self-drive runs, so that a close does not wait for the user.
+    void cancelModalLoops();
+
     bool insideIdle = false;
     EditorLock windowLock;
+    std::mutex cancelMutex;
+    std::function<void()> cancelModal; // under cancelMutex
 #ifndef _WIN32
     SelfDrive selfDrive;
 #endif

@@ -10,6 +10,7 @@
 #include "../CRect.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,10 @@ public:
     // The descriptor that becomes readable when events for processEvents arrive, for a host that
     // watches descriptors (the X connection); -1 where events need no such watch.
     virtual int eventDescriptor() const { return -1; }
+    // What any thread may call, before the window closes, to end a popup menu the window's thread
+    // is running (the window may be served on another thread than the one that closes it); empty
+    // where nothing needs it.
+    virtual std::function<void()> modalCanceller() const { return {}; }
 };
 
 } // namespace qgui

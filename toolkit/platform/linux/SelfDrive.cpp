@@ -9,6 +9,9 @@
 #include <system_error>
 
 namespace qgui {
+namespace {
+thread_local bool serving = false;
+}
 
 struct SelfDrive::Run {
     EditorLock& lock;
@@ -88,8 +91,14 @@ void SelfDrive::stop()
         thread.join();
 }
 
+bool SelfDrive::isServingThread()
+{
+    return serving;
+}
+
 void SelfDrive::serve(const std::shared_ptr<Run>& run)
 {
+    serving = true;
     while (!run->stopping.load()) {
         const Clock::duration silence = run->silence();
         if (silence < kHostSilence) {

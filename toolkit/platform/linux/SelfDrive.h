@@ -34,6 +34,9 @@ public:
     // Every editor call of the host, at its start and its end: the thread keeps off until the host
     // has been silent for kHostSilence again. Any thread, no lock.
     void hostCalled() { lastHostCall.store(Clock::now().time_since_epoch().count()); }
+    // True on a self-drive's thread: what the editor tells its host from there comes off the
+    // host's GUI thread.
+    static bool isServingThread();
 
 private:
     // What one thread needs, kept by the thread itself: the editor may be gone when a round returns.

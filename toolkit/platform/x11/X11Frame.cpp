@@ -305,6 +305,11 @@ int X11Frame::eventDescriptor() const
     return ConnectionNumber(session->display());
 }
 
+std::function<void()> X11Frame::modalCanceller() const
+{
+    return [session = session] { session->closing.store(true); };
+}
+
 void X11Frame::processEvents()
 {
     // Callbacks may close the frame and so delete this object: the connection and the flag

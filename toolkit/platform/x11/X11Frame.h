@@ -47,6 +47,7 @@ public:
     bool copyPixels(PixelImage& out) const override;
     void processEvents() override;
     int eventDescriptor() const override;
+    std::function<void()> modalCanceller() const override;
 
     Window getWindow() const { return window; }
 
