@@ -74,11 +74,11 @@ protected:
     CFrame* frame = nullptr;
 
 private:
-    std::atomic<bool> windowOpen{false};
-    std::atomic<std::thread::id> windowThread{};
     // Ends a popup menu the self-drive runs, so that a close does not wait for the user.
     void cancelModalLoops();
 
+    std::atomic<bool> windowOpen{false};
+    std::atomic<std::thread::id> windowThread{};
     bool insideIdle = false;
     EditorLock windowLock;
     std::mutex cancelMutex;

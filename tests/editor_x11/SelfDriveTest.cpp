@@ -269,7 +269,9 @@ TEST_F(SelfDriveTest, HostCallsOnOtherThreadsAndClosesWhileTheEditorServesItself
         }
     });
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(waitFor([&] { return x11test::offHostThreadCalls().putImage > 0; })) << "the editor never painted";
+    const long paintedBefore = x11test::offHostThreadCalls().putImage;
+    ASSERT_TRUE(waitFor([&] { return x11test::offHostThreadCalls().putImage > paintedBefore; }))
+        << "the editor never painted";
     act([](Input& in) {
         in.click(270, 80);
         in.move(85, 200);
