@@ -250,53 +250,66 @@ TEST_F(SelfDriveTest, AHostThatIdlesEvery30MsDoesAllTheWorkItself)
 TEST_F(SelfDriveTest, HostCallsOnOtherThreadsAndClosesWhileTheEditorServesItself)
 {
     idleFrom(HostIdles::never);
-    std::atomic<bool> running{true};
-    std::thread audio([&] {
-        std::vector<float> left(256, 0.5f), right(256, -0.5f), outLeft(256), outRight(256);
-        float* inputs[] = {left.data(), right.data()};
-        float* outputs[] = {outLeft.data(), outRight.data()};
-        while (running) {
-            plugin->process(inputs, outputs, 256);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The host's audio thread and a thread that automates parameters and changes programs.
+    struct HostThreads {
+        explicit HostThreads(vsthost::HostedPlugin& plugin)
+        {
+            audio = std::thread([this, &plugin] {
+                std::vector<float> left(256, 0.5f), right(256, -0.5f), outLeft(256), outRight(256);
+                float* inputs[] = {left.data(), right.data()};
+                float* outputs[] = {outLeft.data(), outRight.data()};
+                while (running) {
+                    plugin.process(inputs, outputs, 256);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            });
+            automation = std::thread([this, &plugin] {
+                for (int step = 0; running; ++step) {
+                    plugin.setParameter(step % 6, static_cast<float>(step % 11) / 10.0f);
+                    if (step % 7 == 0)
+                        plugin.dispatch(effSetProgram, 0, step % 16);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                }
+            });
         }
-    });
-    std::thread automation([&] {
-        for (int step = 0; running; ++step) {
-            plugin->setParameter(step % 6, static_cast<float>(step % 11) / 10.0f);
-            if (step % 7 == 0)
-                plugin->dispatch(effSetProgram, 0, step % 16);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        ~HostThreads()
+        {
+            running = false;
+            audio.join();
+            automation.join();
         }
-    });
+        std::atomic<bool> running{true};
+        std::thread audio, automation;
+    };
     testing::internal::CaptureStderr();
-    const long paintedBefore = x11test::offHostThreadCalls().putImage;
-    ASSERT_TRUE(waitFor([&] { return x11test::offHostThreadCalls().putImage > paintedBefore; }))
-        << "the editor never painted";
-    act([](Input& in) {
-        in.click(270, 80);
-        in.move(85, 200);
-        in.press(1);
-        for (int step = 1; step <= 10; ++step)
-            in.move(85, 200 - 4 * step);
-        in.release(1);
-    });
-    for (int cycle = 0; cycle < 10; ++cycle) {
+    {
+        const HostThreads threads(*plugin);
+        const long paintedBefore = x11test::offHostThreadCalls().putImage;
+        EXPECT_TRUE(waitFor([&] { return x11test::offHostThreadCalls().putImage > paintedBefore; }))
+            << "the editor never painted";
+        act([](Input& in) {
+            in.click(270, 80);
+            in.move(85, 200);
+            in.press(1);
+            for (int step = 1; step <= 10; ++step)
+                in.move(85, 200 - 4 * step);
+            in.release(1);
+        });
+        for (int cycle = 0; cycle < 10 && !HasFailure(); ++cycle) {
+            plugin->dispatch(effEditClose);
+            const x11test::XCallCounts closed = x11test::offHostThreadCalls();
+            pumpFor(150);
+            EXPECT_EQ(x11test::offHostThreadCalls().putImage, closed.putImage) << "drawn after close " << cycle;
+            EXPECT_EQ(x11test::offHostThreadCalls().pending, closed.pending) << "served after close " << cycle;
+            XSync(host->display(), False);
+            EXPECT_EQ(host->editorWindow(), 0u);
+            EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host->parent())), 1);
+            const long painted = x11test::offHostThreadCalls().putImage;
+            EXPECT_TRUE(waitFor([&] { return x11test::offHostThreadCalls().putImage > painted; }))
+                << "the editor opened again never painted";
+        }
         plugin->dispatch(effEditClose);
-        const x11test::XCallCounts closed = x11test::offHostThreadCalls();
-        pumpFor(150);
-        EXPECT_EQ(x11test::offHostThreadCalls().putImage, closed.putImage) << "drawn after close " << cycle;
-        EXPECT_EQ(x11test::offHostThreadCalls().pending, closed.pending) << "served after close " << cycle;
-        XSync(host->display(), False);
-        EXPECT_EQ(host->editorWindow(), 0u);
-        ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host->parent())), 1);
-        const long painted = x11test::offHostThreadCalls().putImage;
-        ASSERT_TRUE(waitFor([&] { return x11test::offHostThreadCalls().putImage > painted; }))
-            << "the editor opened again never painted";
     }
-    running = false;
-    audio.join();
-    automation.join();
-    plugin->dispatch(effEditClose);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
 }
