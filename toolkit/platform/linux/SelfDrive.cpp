@@ -54,18 +54,26 @@ struct SelfDrive::Run {
 SelfDrive::~SelfDrive()
 {
     stop();
-    // Destroyed inside its own round (a host that deletes the effect from a callback): the thread
-    // ends by itself as the round returns, touching nothing of ours.
-    if (thread.joinable())
+    finishStoppedThread();
+}
+
+void SelfDrive::finishStoppedThread()
+{
+    if (!thread.joinable())
+        return;
+    // A thread stopped inside its own round ends as the round returns, touching nothing of ours
+    // but the lock it still holds here.
+    if (thread.get_id() == std::this_thread::get_id())
         thread.detach();
+    else
+        thread.join();
 }
 
 void SelfDrive::start(EditorLock& lock, int descriptor, std::chrono::milliseconds interval,
                       std::function<void()> round)
 {
     stop();
-    if (thread.joinable())
-        thread.detach(); // an earlier one stopped inside its round: it ends by itself
+    finishStoppedThread();
     hostCalled();
     auto run = std::make_shared<Run>(lock, descriptor, interval, std::move(round), lastHostCall);
     if (run->wake < 0)
@@ -120,7 +128,8 @@ void SelfDrive::serve(const std::shared_ptr<Run>& run)
                 return; // the host's calls still serve the editor
             }
         }
-        // The round may have closed the editor, and with it the object that started us.
+        // The round may have closed the editor (a host that closes it in a callback): nothing of
+        // the editor is touched from here on.
         if (run->stopping.load())
             return;
         run->wait(run->descriptor, run->interval);

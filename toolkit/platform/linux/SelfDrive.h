@@ -42,6 +42,7 @@ private:
     // What one thread needs, kept by the thread itself: the editor may be gone when a round returns.
     struct Run;
     static void serve(const std::shared_ptr<Run>& run);
+    void finishStoppedThread();
 
     std::shared_ptr<Run> current;
     std::thread thread;
