@@ -245,6 +245,42 @@ TEST_F(SelfDriveTest, AHostThatIdlesEvery30MsDoesAllTheWorkItself)
     }
 }
 
+// The close then comes on the editor's own thread, from inside the gesture it is handling.
+TEST_F(SelfDriveTest, AHostThatClosesTheEditorInAutomationWhileItServesItselfEndsNothing)
+{
+    idleFrom(HostIdles::never);
+    plugin->dispatch(effEditClose);
+    std::atomic<int> automations{0};
+    vsthost::HostedPlugin& hosted = *plugin;
+    plugin->host().settings().onCall = [&automations, &hosted](const vsthost::HostCall& call) {
+        if (call.opcode == audioMasterAutomate && automations.fetch_add(1) == 0)
+            hosted.dispatch(effEditClose);
+    };
+    const auto openAndWaitForAPicture = [&] {
+        const long painted = x11test::offHostThreadCalls().putImage;
+        EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host->parent())), 1);
+        EXPECT_TRUE(waitFor([&] { return x11test::offHostThreadCalls().putImage > painted; }));
+    };
+    openAndWaitForAPicture();
+    act([](Input& in) {
+        in.move(85, 200); // the Time knob
+        in.press(1);
+        for (int step = 1; step <= 10; ++step)
+            in.move(85, 200 - 2 * step);
+        in.release(1);
+    });
+    EXPECT_TRUE(waitFor([&] { return automations.load() > 0 && host->editorWindow() == 0; }));
+    const x11test::XCallCounts closed = x11test::offHostThreadCalls();
+    pumpFor(300);
+    EXPECT_EQ(x11test::offHostThreadCalls().putImage, closed.putImage) << "drawn after close";
+    EXPECT_EQ(automations.load(), 1);
+
+    // The next editor works, and its close ends the thread that closed the last one.
+    openAndWaitForAPicture();
+    plugin->dispatch(effEditClose);
+    plugin->host().settings().onCall = nullptr;
+}
+
 // The host's other threads at work while the editor serves itself, then the editor closed and
 // opened again: no race, no deadlock, and nothing drawn once a close has returned.
 TEST_F(SelfDriveTest, HostCallsOnOtherThreadsAndClosesWhileTheEditorServesItself)
