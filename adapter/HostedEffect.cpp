@@ -62,7 +62,8 @@ VstIntPtr VSTCALLBACK HostedEffect::hostCallback(AEffect* record, VstInt32 opcod
 VstIntPtr HostedEffect::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float opt)
 {
     const bool fromEditor = opcode == audioMasterAutomate || opcode == audioMasterBeginEdit
-                            || opcode == audioMasterEndEdit || opcode == audioMasterSizeWindow;
+                            || opcode == audioMasterEndEdit || opcode == audioMasterUpdateDisplay
+                            || opcode == audioMasterSizeWindow;
     if (fromEditor && qgui::AEffGUIEditor::onSelfDriveThread()) {
         try {
             const std::lock_guard<std::mutex> hold(heldMutex);
@@ -71,7 +72,7 @@ VstIntPtr HostedEffect::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value,
             // Out of memory: the gesture is lost, the parameter keeps its value.
         }
         // A resize is not granted now; the editor works at its new size anyway.
-        return opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit ? 1 : 0;
+        return opcode == audioMasterAutomate || opcode == audioMasterSizeWindow ? 0 : 1;
     }
     EffectListener* target = listener.load();
     switch (opcode) {

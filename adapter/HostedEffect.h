@@ -109,8 +109,9 @@ private:
     static VstIntPtr VSTCALLBACK hostCallback(AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                               void* ptr, float opt);
     VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
-    // Gestures, edits and resizes the editor made while serving itself on its own thread reach
-    // the listener at the host's next editor call, on the host's thread, where formats promise them.
+    // Gestures, edits, display updates and resizes the editor made while serving itself on its
+    // own thread reach the listener at the host's next editor call, on the host's thread, where
+    // formats promise them.
     struct HeldCall {
         VstInt32 opcode;
         VstInt32 index;
