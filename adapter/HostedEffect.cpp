@@ -61,6 +61,19 @@ VstIntPtr VSTCALLBACK HostedEffect::hostCallback(AEffect* record, VstInt32 opcod
 
 VstIntPtr HostedEffect::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float opt)
 {
+    const bool fromEditor = opcode == audioMasterAutomate || opcode == audioMasterBeginEdit
+                            || opcode == audioMasterEndEdit || opcode == audioMasterUpdateDisplay
+                            || opcode == audioMasterSizeWindow;
+    if (fromEditor && qgui::AEffGUIEditor::onSelfDriveThread()) {
+        try {
+            const std::lock_guard<std::mutex> hold(heldMutex);
+            heldCalls.push_back({opcode, index, value, opt});
+        } catch (...) {
+            // Out of memory: the gesture is lost, the parameter keeps its value.
+        }
+        // A resize is not granted now; the editor works at its new size anyway.
+        return opcode == audioMasterAutomate || opcode == audioMasterSizeWindow ? 0 : 1;
+    }
     EffectListener* target = listener.load();
     switch (opcode) {
     case audioMasterVersion: return 2400;
@@ -209,12 +222,25 @@ void HostedEffect::closeEditor()
         return;
     dispatch(effEditClose);
     editorOpen = false;
+    passHeldCalls();
 }
 
 void HostedEffect::serviceEditor()
 {
+    passHeldCalls();
     if (editorOpen)
         dispatch(effEditIdle);
+}
+
+void HostedEffect::passHeldCalls()
+{
+    std::vector<HeldCall> calls;
+    {
+        const std::lock_guard<std::mutex> hold(heldMutex);
+        calls.swap(heldCalls);
+    }
+    for (const HeldCall& call : calls)
+        answer(call.opcode, call.index, call.value, nullptr, call.opt);
 }
 
 int HostedEffect::editorEventDescriptor()

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class Plugin;
 class Editor;
@@ -107,6 +109,16 @@ private:
     static VstIntPtr VSTCALLBACK hostCallback(AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                               void* ptr, float opt);
     VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+    // Gestures, edits, display updates and resizes the editor made while serving itself on its
+    // own thread reach the listener at the host's next editor call, on the host's thread, where
+    // formats promise them.
+    struct HeldCall {
+        VstInt32 opcode;
+        VstInt32 index;
+        VstIntPtr value;
+        float opt;
+    };
+    void passHeldCalls();
 
     Plugin* plugin = nullptr;  // deleted by effClose
     AEffect* effectRecord = nullptr;
@@ -114,6 +126,8 @@ private:
     std::atomic<ChannelLayout> channelLayout{ChannelLayout::kStereoToStereo};
     bool resumed = false;
     bool editorOpen = false;
+    std::mutex heldMutex;
+    std::vector<HeldCall> heldCalls;
 };
 
 } // namespace adapter

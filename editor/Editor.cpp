@@ -291,6 +291,7 @@ bool Editor::buildKnob(CAnimKnob3*& knob, const KnobPlace& place)
 
 void Editor::close()
 {
+    const auto hold = holdForClose();
     CPresetSystemEditor::close();
     processSwitch = nullptr;
     ratioKnob = nullptr;
@@ -322,7 +323,8 @@ void Editor::setParameter(VstInt32 index, float)
 {
     if (index < 0 || index >= kNumParams || !isWindowOpen())
         return;
-    if (!isWindowThread()) {
+    const auto hold = holdWindow();
+    if (!hold) {
         pendingParameters.fetch_or(1u << index);
         return;
     }
@@ -377,7 +379,7 @@ void Editor::clearMeter()
 {
     if (!isWindowOpen())
         return;
-    if (isWindowThread())
+    if (const auto hold = holdWindow())
         applyMeterRequest(MeterRequest::clear);
     else
         pendingMeter.store(static_cast<int>(MeterRequest::clear));
@@ -387,7 +389,7 @@ void Editor::refreshMeter()
 {
     if (!isWindowOpen())
         return;
-    if (isWindowThread())
+    if (const auto hold = holdWindow())
         applyMeterRequest(MeterRequest::refresh);
     else
         pendingMeter.store(static_cast<int>(MeterRequest::refresh));

@@ -32,6 +32,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -121,6 +123,14 @@ struct Ui {
     // True while the effect's bank is loaded here: its program's selection is no gesture of the
     // user's, and a touch would mark the host's session modified.
     bool takingEffectBank = false;
+    // What the editor told its host while serving itself on its own thread (SelfDrive.h).
+    struct HeldCall {
+        VstInt32 opcode;
+        VstInt32 index;
+        VstIntPtr value;
+    };
+    std::mutex heldMutex;
+    std::vector<HeldCall> heldCalls;
 
     // The bank exchange, where the host maps URIs.
     BankUrids urids;
@@ -366,6 +376,46 @@ struct Ui {
             touch->touch(touch->handle, kControlInputs[input].port, grabbed);
     }
 
+    VstIntPtr answerEditor(VstInt32 opcode, VstInt32 index, VstIntPtr value)
+    {
+        switch (opcode) {
+        case audioMasterAutomate: {
+            const int input = controlInputFor(index);
+            if (input >= 0)
+                sendPort(input);
+            return 0;
+        }
+        case audioMasterBeginEdit: touchPort(index, true); return 0;
+        case audioMasterEndEdit: touchPort(index, false); return 0;
+        case audioMasterSizeWindow:
+            // A new zoom: the host resizes its window around ours, through ui:resize (0 is success).
+            return resize && resize->ui_resize(resize->handle, index, static_cast<int>(value)) == 0 ? 1 : 0;
+        default: return 0;
+        }
+    }
+
+    void holdCall(VstInt32 opcode, VstInt32 index, VstIntPtr value)
+    {
+        try {
+            const std::lock_guard<std::mutex> hold(heldMutex);
+            heldCalls.push_back({opcode, index, value});
+        } catch (...) {
+            // Out of memory: the next idle still sends the changed values.
+        }
+    }
+
+    // On the host's UI thread, in the order the editor made them.
+    void passHeldCalls()
+    {
+        std::vector<HeldCall> calls;
+        {
+            const std::lock_guard<std::mutex> hold(heldMutex);
+            calls.swap(heldCalls);
+        }
+        for (const HeldCall& call : calls)
+            answerEditor(call.opcode, call.index, call.value);
+    }
+
     static int controlInputFor(VstInt32 parameterIndex)
     {
         for (int input = 0; input < kNumControlInputs; ++input)
@@ -385,21 +435,15 @@ VstIntPtr VSTCALLBACK editorHost(AEffect* record, VstInt32 opcode, VstInt32 inde
     auto* ui = record ? static_cast<Ui*>(record->user) : nullptr;
     if (!ui)
         return 0;
-    switch (opcode) {
-    case audioMasterAutomate: {
-        const int input = Ui::controlInputFor(index);
-        if (input >= 0)
-            ui->sendPort(input);
-        break;
+    const bool fromEditor = opcode == audioMasterAutomate || opcode == audioMasterBeginEdit
+                            || opcode == audioMasterEndEdit || opcode == audioMasterSizeWindow;
+    if (fromEditor && qgui::AEffGUIEditor::onSelfDriveThread()) {
+        // The editor serves itself while the host does not idle it: the host's functions are
+        // for its UI thread, so they are called at its next call.
+        ui->holdCall(opcode, index, value);
+        return 0;
     }
-    case audioMasterBeginEdit: ui->touchPort(index, true); break;
-    case audioMasterEndEdit: ui->touchPort(index, false); break;
-    case audioMasterSizeWindow:
-        // A new zoom: the host resizes its window around ours, through ui:resize (0 is success).
-        return ui->resize && ui->resize->ui_resize(ui->resize->handle, index, static_cast<int>(value)) == 0 ? 1 : 0;
-    default: break;
-    }
-    return 0;
+    return ui->answerEditor(opcode, index, value);
 }
 
 // The host's ui:scaleFactor option in percent; 0 without it.
@@ -433,6 +477,7 @@ void cleanup(LV2UI_Handle handle)
     auto* ui = static_cast<Ui*>(handle);
     try {
         ui->dispatch(effEditClose);
+        ui->passHeldCalls();
         ui->dispatch(effClose);
     } catch (...) {
         // Nothing may travel into the host.
@@ -489,10 +534,13 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     }
 
     auto* editor = static_cast<qgui::AEffGUIEditor*>(ui->effect->getEditor());
+    // The editor may serve itself once open: what follows here is the host's call still.
+    auto hold = editor->holdForHost();
     const bool opened = ui->dispatch(effEditOpen, 0, parent) != 0;
     void* window = opened && editor->getFrame() ? editor->getFrame()->getSystemWindow() : nullptr;
     if (!window) {
         // No X display, or the parent is no window.
+        hold.unlock();
         cleanup(ui);
         return nullptr;
     }
@@ -521,6 +569,7 @@ void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t forma
     auto* ui = static_cast<Ui*>(handle);
     if (!buffer)
         return;
+    const auto hold = static_cast<qgui::AEffGUIEditor*>(ui->effect->getEditor())->holdForHost();
     if (ui->exchangesBanks() && port == ui->bankOutput && format == ui->urids.atomEventTransfer) {
         ui->receiveBank(static_cast<const LV2_Atom*>(buffer), size);
         return;
@@ -539,6 +588,8 @@ int idle(LV2UI_Handle handle)
 {
     auto* ui = static_cast<Ui*>(handle);
     auto* editor = static_cast<qgui::AEffGUIEditor*>(ui->effect->getEditor());
+    const auto hold = editor->holdForHost();
+    ui->passHeldCalls();
     ui->dispatch(effEditIdle);
     if (ui->effect->programRefused) {
         ui->effect->programRefused = false;

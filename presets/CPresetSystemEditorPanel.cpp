@@ -131,12 +131,13 @@ bool CPresetSystemEditor::open(void* ptr)
     none->forget();
 
     // Drives the editor's idle (and so the meter) whether or not the host sends idle calls.
-    frame->startTimer(kIdleMilliseconds, [this] { idleFromWindowTimer(); });
+    startIdleTimer(kIdleMilliseconds);
     return true;
 }
 
 void CPresetSystemEditor::close()
 {
+    const auto hold = holdForClose();
     // A name being typed is kept, as a click elsewhere keeps it; not once the host destroyed
     // the window, whose native field may be gone with its text.
     if (frame && frame->getSystemWindow() && nameField && nameField->isEditing()
@@ -213,7 +214,7 @@ void CPresetSystemEditor::setProgramNameDisplay(const char* name)
 {
     if (!isWindowOpen())
         return;
-    if (isWindowThread()) {
+    if (const auto hold = holdWindow()) {
         showProgramName(name);
         return;
     }
@@ -247,8 +248,14 @@ void CPresetSystemEditor::showProgramName(const char* name)
 void CPresetSystemEditor::showBankInPanel()
 {
     CPresetSystemEffect* fx = presetEffect();
-    if (!fx || !isWindowThread())
+    if (!fx)
         return;
+    const auto hold = holdWindow();
+    if (!hold) {
+        if (isWindowOpen())
+            bankPending.store(true, std::memory_order_release);
+        return;
+    }
     // The current entry follows too: a later rename retitles it, and choosing it renames its program.
     if (programMenu) {
         for (int k = 0; k < kNumPresetPrograms; ++k)
@@ -262,12 +269,8 @@ void CPresetSystemEditor::showBankInPanel()
 
 void CPresetSystemEditor::bankLoadedByHost()
 {
-    if (!isWindowOpen())
-        return;
-    if (isWindowThread())
+    if (isWindowOpen())
         showBankInPanel();
-    else
-        bankPending.store(true, std::memory_order_release);
 }
 
 void CPresetSystemEditor::applyPendingBank()

@@ -3,12 +3,15 @@
 #include "AudioEffect.h"
 #include "CFrame.h"
 
+#include <chrono>
+
 namespace qgui {
 
 AEffGUIEditor::AEffGUIEditor(void* effect) : AEffEditor(static_cast<AudioEffect*>(effect)) {}
 
 AEffGUIEditor::~AEffGUIEditor()
 {
+    const auto hold = holdForClose();
     if (frame) {
         frame->close();
         frame = nullptr;
@@ -34,6 +37,7 @@ bool AEffGUIEditor::open(void* ptr)
 
 void AEffGUIEditor::close()
 {
+    const auto hold = holdForClose();
     windowOpen.store(false);
     if (frame) {
         CFrame* closing = frame;
@@ -61,6 +65,93 @@ void AEffGUIEditor::idleFromWindowTimer()
     idle();
     if (!hostIsIdlingUs && effect)
         effect->masterIdle();
+}
+
+bool AEffGUIEditor::hostCallBegins(VstInt32 opcode)
+{
+#ifndef _WIN32
+    selfDrive.hostCalled();
+#endif
+    // An idle while the self-drive serves the window has nothing left to do.
+    if (opcode == effEditIdle)
+        return windowLock.try_lock();
+    if (opcode == effEditClose)
+        cancelModalLoops();
+    windowLock.lock();
+    return true;
+}
+
+void AEffGUIEditor::hostCallEnds(VstInt32)
+{
+#ifndef _WIN32
+    selfDrive.hostCalled();
+#endif
+    windowLock.unlock();
+}
+
+std::unique_lock<EditorLock> AEffGUIEditor::holdForHost()
+{
+#ifndef _WIN32
+    selfDrive.hostCalled();
+#endif
+    return std::unique_lock<EditorLock>(windowLock);
+}
+
+bool AEffGUIEditor::onSelfDriveThread()
+{
+#ifndef _WIN32
+    return SelfDrive::isServingThread();
+#else
+    return false;
+#endif
+}
+
+std::unique_lock<EditorLock> AEffGUIEditor::holdWindow()
+{
+    if (windowLock.heldByThisThread())
+        return std::unique_lock<EditorLock>(windowLock);
+    // The window's own thread outside an editor call: never waits, so that a host which holds a
+    // lock of its own here cannot meet the self-drive waiting for that lock in a callback.
+    if (windowThread.load() == std::this_thread::get_id())
+        return std::unique_lock<EditorLock>(windowLock, std::try_to_lock);
+    return std::unique_lock<EditorLock>(windowLock, std::defer_lock);
+}
+
+void AEffGUIEditor::startIdleTimer(uint32_t milliseconds)
+{
+    if (!frame)
+        return;
+    frame->startTimer(milliseconds, [this] { idleFromWindowTimer(); });
+#ifndef _WIN32
+    const IPlatformFrame* window = frame->getPlatformFrame();
+    const int descriptor = window ? window->eventDescriptor() : -1;
+    if (descriptor >= 0) {
+        {
+            const std::lock_guard<std::mutex> hold(cancelMutex);
+            cancelModal = window->modalCanceller();
+        }
+        selfDrive.start(windowLock, descriptor, std::chrono::milliseconds(milliseconds), [this] { idle(); });
+    }
+#endif
+}
+
+std::unique_lock<EditorLock> AEffGUIEditor::holdForClose()
+{
+    cancelModalLoops();
+    std::unique_lock<EditorLock> hold(windowLock);
+#ifndef _WIN32
+    selfDrive.stop();
+#endif
+    const std::lock_guard<std::mutex> holdCanceller(cancelMutex);
+    cancelModal = nullptr;
+    return hold;
+}
+
+void AEffGUIEditor::cancelModalLoops()
+{
+    const std::lock_guard<std::mutex> hold(cancelMutex);
+    if (cancelModal)
+        cancelModal();
 }
 
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode)

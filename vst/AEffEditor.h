@@ -31,6 +31,11 @@ public:
     virtual bool onWheel(float /*distance*/) { return false; }
     virtual bool setKnobMode(VstInt32 /*mode*/) { return false; }
 
+    // The dispatcher brackets every editor opcode with these, for an editor whose window is also
+    // served from a thread of its own. False from hostCallBegins skips the call (and its end).
+    virtual bool hostCallBegins(VstInt32 /*opcode*/) { return true; }
+    virtual void hostCallEnds(VstInt32 /*opcode*/) {}
+
 protected:
     AudioEffect* effect;
     void* systemWindow = nullptr;

@@ -4,6 +4,22 @@
 
 namespace {
 
+bool isEditorOpcode(VstInt32 opcode)
+{
+    switch (opcode) {
+    case effEditGetRect:
+    case effEditOpen:
+    case effEditClose:
+    case effEditIdle:
+    case effEditKeyDown:
+    case effEditKeyUp:
+    case effSetEditKnobMode:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The C entries of the record: recover the object, refuse a record that is not ours.
 VstIntPtr VSTCALLBACK dispatchEntry(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                     float opt)
@@ -16,6 +32,16 @@ VstIntPtr VSTCALLBACK dispatchEntry(AEffect* e, VstInt32 opcode, VstInt32 index,
         delete effect;
         return 1;
     }
+    AEffEditor* editor = isEditorOpcode(opcode) ? effect->getEditor() : nullptr;
+    if (!editor)
+        return effect->dispatcher(opcode, index, value, ptr, opt);
+    if (!editor->hostCallBegins(opcode))
+        return 0;
+    struct Ends {
+        AEffEditor* editor;
+        VstInt32 opcode;
+        ~Ends() { editor->hostCallEnds(opcode); }
+    } ends{editor, opcode};
     return effect->dispatcher(opcode, index, value, ptr, opt);
 }
 

@@ -292,6 +292,7 @@ tresult QG_VST3_API Vst3PlugView::setContentScaleFactor(float factor)
     // The open window moves to the zoom the new scale gives, unless the user chose one, once the
     // host makes room for it. The host's scale is never stored as the user's choice.
     Editor& editor = effect->editor();
+    const auto hold = editor.holdForHost();
     editor.setScreenScale(hostZoom);
     const int zoom = editor.preferredZoom(nullptr);
     if (zoom != editor.getZoom())
@@ -344,8 +345,10 @@ void Vst3PlugView::applyPendingZoom()
 {
     const int percent = pendingZoom;
     pendingZoom = 0;
-    if (attachedNow && percent)
+    if (attachedNow && percent) {
+        const auto hold = effect->editor().holdForHost();
         effect->editor().applyZoom(percent, pendingIsUsersChoice);
+    }
 }
 
 bool Vst3PlugView::requestResize(int width, int height)

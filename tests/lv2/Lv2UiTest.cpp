@@ -24,6 +24,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace lv2ports;
@@ -91,7 +94,9 @@ public:
                       return 0;
                   }};
         touch = {this, [](LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
-                     static_cast<UiHost*>(handle)->touches.push_back({port, grabbed});
+                     auto* host = static_cast<UiHost*>(handle);
+                     host->countThread();
+                     host->touches.push_back({port, grabbed});
                  }};
         parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(parent)};
         resizeFeature = {LV2_UI__resize, &resize};
@@ -143,6 +148,9 @@ public:
         taken.swap(writes);
         return taken;
     }
+    // The host's functions called off its UI thread (the one that made this host).
+    std::atomic<int> callsOffUiThread{0};
+
     std::vector<Touch> takeTouches()
     {
         std::vector<Touch> taken;
@@ -180,6 +188,7 @@ private:
     static void writePort(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
     {
         auto* host = static_cast<UiHost*>(controller);
+        host->countThread();
         if (format == host->eventTransfer) {
             ASSERT_EQ(port, bankInputPort(host->channels));
             const auto* bytes = static_cast<const unsigned char*>(buffer);
@@ -194,6 +203,13 @@ private:
         std::memcpy(&value, buffer, sizeof value);
         host->writes.push_back({port, value});
     }
+
+    void countThread()
+    {
+        if (std::this_thread::get_id() != uiThread)
+            callsOffUiThread.fetch_add(1);
+    }
+    const std::thread::id uiThread = std::this_thread::get_id();
 
     void* library = nullptr;
     LV2UI_Resize resize{};
@@ -833,6 +849,38 @@ TEST_F(Lv2UiTest, GesturesWritePortsInTheirUnitsWithTouches)
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes.back().port, kPortCompression);
     EXPECT_EQ(writes.back().value, 6.0f);
+}
+
+// A host that stops idling the UI for a while (its GUI thread busy): the UI serves itself, and
+// what the user did reaches the host at its next idle, on the host's thread.
+TEST_F(Lv2UiTest, WhileTheHostPausesItsIdleAClickShowsAndIsWrittenAtTheNextIdle)
+{
+    ui->portEvent(kPortProcess, 2.0f);  // Valve
+    host->pump(ui->idler(), 50);
+    ui->takeWrites();
+    ui->takeTouches();
+    const Window window = static_cast<Window>(reinterpret_cast<uintptr_t>(ui->widget));
+    const auto switchArea = [&] { return host->capture(window, 370, 125); };
+    const std::vector<uint32_t> valve = switchArea();
+    const X11TestHost::Idle paused = [] {};
+    host->drive(paused, [](Input& in) { in.click(360, 80); });  // the switch's right third: Off
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (switchArea() == valve && std::chrono::steady_clock::now() < deadline)
+        host->pump(paused, 0);
+    ASSERT_NE(switchArea(), valve) << "the switch never showed the click";
+    EXPECT_TRUE(ui->takeWrites().empty());
+    EXPECT_TRUE(ui->takeTouches().empty());
+
+    ui->idle();
+    const std::vector<PortWrite> writes = ui->takeWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].port, kPortProcess);
+    EXPECT_EQ(writes[0].value, 0.0f);
+    const std::vector<Touch> touches = ui->takeTouches();
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_TRUE(touches[0].grabbed);
+    EXPECT_FALSE(touches[1].grabbed);
+    EXPECT_EQ(ui->callsOffUiThread.load(), 0);
 }
 
 TEST_F(Lv2UiTest, TheProgramStepperWritesThePresetsPortValues)

@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <cstdint>
@@ -165,4 +166,51 @@ TEST(Vst3EditorX11, RunsFromTheHostsRunLoopAndTalksToTheHost)
     EXPECT_EQ(view->removed(), kResultFalse);
     view->release();
     plugin->stop();
+}
+
+// A host whose run loop pauses (its GUI thread busy): the editor serves itself, and the drag
+// reaches the component handler at the run loop's next call, on the host's thread.
+TEST(Vst3EditorX11, WhileTheRunLoopPausesADragShowsAndReachesTheHostAtItsNextCall)
+{
+    auto plugin = vst3test::makePlugin();
+    ASSERT_TRUE(plugin);
+    x11test::X11TestHost host(kWidth, kHeight);
+    ASSERT_NE(host.display(), nullptr);
+    IPlugView* view = plugin->controller()->createView("editor");
+    ASSERT_NE(view, nullptr);
+    vst3host::RunLoopFrame frame;
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(static_cast<std::uintptr_t>(host.parent())),
+                             kPlatformTypeX11EmbedWindowID),
+              kResultOk);
+    host.pump([&frame] { frame.service(); }, 300);
+    const std::vector<uint32_t> before = host.capture(host.editorWindow(), kWidth, kHeight);
+    plugin->handler().clear();
+
+    const x11test::X11TestHost::Idle paused = [] {};
+    host.drive(paused, [](x11test::Input& in) {
+        in.move(202, 200); // the Compression knob
+        in.press(1);
+        for (int step = 1; step <= 12; ++step)
+            in.move(202, 200 - 4 * step);
+        in.release(1);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (changedIn(before, host.capture(host.editorWindow(), kWidth, kHeight), 170, 165, 235, 235) < 50
+           && std::chrono::steady_clock::now() < deadline)
+        host.pump(paused, 0);
+    EXPECT_GE(changedIn(before, host.capture(host.editorWindow(), kWidth, kHeight), 170, 165, 235, 235), 50)
+        << "the knob never showed the drag";
+    EXPECT_TRUE(plugin->handler().calls().empty()) << "the host was called off its run loop";
+
+    frame.service();
+    const std::vector<vst3host::EditCall> calls = plugin->handler().calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, vst3host::EditCall::kBegin);
+    EXPECT_EQ(calls.back().kind, vst3host::EditCall::kEnd);
+    EXPECT_EQ(calls[calls.size() - 2].kind, vst3host::EditCall::kPerform);
+    EXPECT_EQ(calls.front().id, 5u);
+
+    ASSERT_EQ(view->removed(), kResultOk);
+    view->release();
 }

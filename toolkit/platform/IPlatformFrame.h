@@ -10,6 +10,7 @@
 #include "../CRect.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,10 @@ public:
     // Events already read from the descriptor and not yet handled: any request that waits for the
     // server reads what has arrived meanwhile, and the descriptor then no longer shows it.
     virtual bool hasQueuedEvents() const { return false; }
+    // What any thread may call, before the window closes, to end a popup menu the window's thread
+    // is running (the window may be served on another thread than the one that closes it); empty
+    // where nothing needs it.
+    virtual std::function<void()> modalCanceller() const { return {}; }
 };
 
 } // namespace qgui

@@ -310,6 +310,11 @@ bool X11Frame::hasQueuedEvents() const
     return XEventsQueued(session->display(), QueuedAlready) > 0;
 }
 
+std::function<void()> X11Frame::modalCanceller() const
+{
+    return [session = session] { session->closing.store(true); };
+}
+
 void X11Frame::processEvents()
 {
     // Callbacks may close the frame and so delete this object: the connection and the flag

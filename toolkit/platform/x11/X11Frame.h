@@ -48,6 +48,7 @@ public:
     void processEvents() override;
     int eventDescriptor() const override;
     bool hasQueuedEvents() const override;
+    std::function<void()> modalCanceller() const override;
 
     Window getWindow() const { return window; }
 

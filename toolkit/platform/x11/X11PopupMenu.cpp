@@ -115,7 +115,7 @@ public:
         std::vector<XEvent> others;
         int result = -1;
         bool done = false;
-        while (!done) {
+        while (!done && !session.closing.load()) {
             if (XPending(display) == 0) {
                 pollfd connection{ConnectionNumber(display), POLLIN, 0};
                 poll(&connection, 1, 100);

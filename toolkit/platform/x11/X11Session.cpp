@@ -3,24 +3,29 @@
 #include <X11/Xutil.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
 namespace qgui::x11 {
 namespace {
 
-// The trap state is process-wide because Xlib's error handler is; traps run on the host's GUI
-// thread and may nest.
+// Xlib's error handler is process-wide: ours is installed while any thread has a trap set (each
+// editor's window may be served on a thread of its own) and the handler found before it is put back
+// when the last one ends. Which connection is ours is known per thread: traps nest on a thread.
+std::mutex installMutex;
+int trapsSet = 0; // on all threads, under installMutex
+std::atomic<XErrorHandler> previousHandler{nullptr};
 thread_local int trapDepth = 0;
 thread_local Display* trappedDisplay = nullptr;
-XErrorHandler previousHandler = nullptr;
 std::atomic<unsigned long> ourErrors{0};
 
 int recordError(Display* display, XErrorEvent* error)
 {
     if (display != trappedDisplay) {
         // Another connection's error (the host's): its own handler decides.
-        return previousHandler ? previousHandler(display, error) : 0;
+        const XErrorHandler previous = previousHandler.load();
+        return previous ? previous(display, error) : 0;
     }
     ourErrors.fetch_add(1);
     char text[128] = {};
@@ -34,20 +39,23 @@ int recordError(Display* display, XErrorEvent* error)
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : display(display), errorsAtStart(ourErrors.load())
 {
-    if (trapDepth++ == 0) {
+    if (trapDepth++ == 0)
         trappedDisplay = display;
-        previousHandler = XSetErrorHandler(&recordError);
-    }
+    const std::lock_guard<std::mutex> hold(installMutex);
+    if (trapsSet++ == 0)
+        previousHandler.store(XSetErrorHandler(&recordError));
 }
 
 X11ErrorTrap::~X11ErrorTrap()
 {
     // Errors of requests sent under the trap arrive before it is gone.
     XSync(display, False);
-    if (--trapDepth == 0) {
-        XSetErrorHandler(previousHandler);
-        previousHandler = nullptr;
+    if (--trapDepth == 0)
         trappedDisplay = nullptr;
+    const std::lock_guard<std::mutex> hold(installMutex);
+    if (--trapsSet == 0) {
+        XSetErrorHandler(previousHandler.load());
+        previousHandler.store(nullptr);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <memory>
 
 namespace qgui::x11 {
@@ -33,6 +34,8 @@ public:
 
     // The text field open over the frame, which receives every key while it lasts.
     X11TextEdit* activeTextEdit = nullptr;
+    // Set from any thread when the editor is about to close: a menu open meanwhile ends dismissed.
+    std::atomic<bool> closing{false};
 
 private:
     explicit X11Session(Display* connection);
