@@ -1,5 +1,6 @@
 // clap.audio-ports and clap.audio-ports-config: one main input and output in the layouts the
-// effect's pin logic supports; clap.latency; the gain-adjustment metering draft.
+// effect's pin logic supports, and a key input ("Sidechain") with as many channels as the main
+// input; clap.latency; the gain-adjustment metering draft.
 #include "ClapPlugin.h"
 
 #include "Transcendentals.h"
@@ -40,14 +41,23 @@ void copyName(char* target, const char* source)
 } // namespace
 
 const clap_plugin_audio_ports ClapPlugin::kAudioPorts = {
-    [](const clap_plugin* plugin, bool) -> uint32_t { return from(plugin) ? 1 : 0; },
+    [](const clap_plugin* plugin, bool isInput) -> uint32_t { return from(plugin) ? (isInput ? 2 : 1) : 0; },
     [](const clap_plugin* plugin, uint32_t index, bool isInput, clap_audio_port_info* info) {
         ClapPlugin* self = from(plugin);
-        if (!self || index != 0 || !info)
+        if (!self || index > (isInput ? 1u : 0u) || !info)
             return false;
         std::memset(info, 0, sizeof *info);
         const int ins = adapter::inputChannels(self->layout);
         const int outs = adapter::outputChannels(self->layout);
+        if (index == kKeyPort) {
+            info->id = kKeyPort;
+            copyName(info->name, "Sidechain");
+            info->flags = kAudioPortSupports64Bits | kAudioPortRequiresCommonSampleSize;
+            info->channel_count = static_cast<uint32_t>(ins);
+            info->port_type = portType(ins);
+            info->in_place_pair = kInvalidId;
+            return true;
+        }
         const int channels = isInput ? ins : outs;
         info->id = 0;
         copyName(info->name, isInput ? "Input" : "Output");
@@ -69,7 +79,7 @@ const clap_plugin_audio_ports_config ClapPlugin::kAudioPortsConfig = {
         std::memset(config, 0, sizeof *config);
         config->id = chosen.id;
         copyName(config->name, chosen.name);
-        config->input_port_count = 1;
+        config->input_port_count = 2;  // the main input and the key
         config->output_port_count = 1;
         config->has_main_input = true;
         config->main_input_channel_count = static_cast<uint32_t>(adapter::inputChannels(chosen.layout));

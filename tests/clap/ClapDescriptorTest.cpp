@@ -61,8 +61,9 @@ TEST(ClapDescriptor, EveryLayoutHasThePortsOfTheVst2PinLogic)
     EXPECT_STREQ(info.port_type, kPortStereo);
     EXPECT_TRUE(info.flags & kAudioPortIsMain);
     EXPECT_TRUE(info.flags & kAudioPortSupports64Bits);
-    EXPECT_FALSE(ports->get(plugin, 1, true, &info));
-    EXPECT_EQ(ports->count(plugin, true), 1u);
+    EXPECT_FALSE(ports->get(plugin, 2, true, &info));
+    EXPECT_FALSE(ports->get(plugin, 1, false, &info));
+    EXPECT_EQ(ports->count(plugin, true), 2u) << "the main input and the key";
     EXPECT_EQ(ports->count(plugin, false), 1u);
 
     ASSERT_EQ(configs->count(plugin), 3u);
@@ -80,6 +81,15 @@ TEST(ClapDescriptor, EveryLayoutHasThePortsOfTheVst2PinLogic)
         EXPECT_EQ(in.channel_count, expected[i][0]);
         EXPECT_EQ(out.channel_count, expected[i][1]);
         EXPECT_EQ(in.in_place_pair == kInvalidId, expected[i][0] != expected[i][1]);
+        EXPECT_EQ(config.input_port_count, 2u);
+        clap_audio_port_info key{};
+        ASSERT_TRUE(ports->get(plugin, 1, true, &key));
+        EXPECT_EQ(key.id, 1u);
+        EXPECT_STREQ(key.name, "Sidechain");
+        EXPECT_FALSE(key.flags & kAudioPortIsMain);
+        EXPECT_EQ(key.channel_count, expected[i][0]) << "a mono key for a mono input";
+        EXPECT_STREQ(key.port_type, expected[i][0] == 1 ? kPortMono : kPortStereo);
+        EXPECT_EQ(key.in_place_pair, kInvalidId);
     }
     EXPECT_FALSE(configs->select(plugin, 3));
     EXPECT_FALSE(configs->get(plugin, 3, nullptr));
