@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr double kTwoPi = 6.283185307179586;
+
 constexpr double kRate = 48000.0;
 constexpr int kFrames = 48000;
 constexpr int kBlock = 256;
@@ -26,9 +28,9 @@ Signals makeSignals(double keyFrequency, double keyLevel)
     Signals s;
     for (int i = 0; i < kFrames; ++i) {
         const double t = i / kRate;
-        s.main.push_back(static_cast<float>(0.0316 * std::sin(2 * M_PI * 1000.0 * t)));
+        s.main.push_back(static_cast<float>(0.0316 * std::sin(kTwoPi * 1000.0 * t)));
         const bool burst = (i % 12000) < 2400;
-        s.key.push_back(static_cast<float>(burst ? keyLevel * std::sin(2 * M_PI * keyFrequency * t) : 0.0));
+        s.key.push_back(static_cast<float>(burst ? keyLevel * std::sin(kTwoPi * keyFrequency * t) : 0.0));
     }
     return s;
 }

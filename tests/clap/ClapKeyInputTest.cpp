@@ -17,6 +17,8 @@ using claphost::processBlock;
 
 namespace {
 
+constexpr double kTwoPi = 6.283185307179586;
+
 constexpr double kRate = 48000.0;
 constexpr uint32_t kBlock = 480;
 constexpr int kBlocks = 100;
@@ -69,12 +71,12 @@ KeyedRun run(const std::vector<std::pair<clap_id, double>>& settings, Key key, d
         }
         for (uint32_t i = 0; i < kBlock; ++i) {
             const double t = (b * kBlock + i) / kRate;
-            const auto tone = static_cast<float>(0.0316 * std::sin(2 * M_PI * 1000.0 * t));
+            const auto tone = static_cast<float>(0.0316 * std::sin(kTwoPi * 1000.0 * t));
             for (auto& channel : block.inputs)
                 channel[i] = tone;
             const bool burst = (b * kBlock + i) % 12000 < 2400;
             for (auto& channel : block.keys)
-                channel[i] = burst ? static_cast<float>(0.9 * std::sin(2 * M_PI * keyHz * t)) : 0.0f;
+                channel[i] = burst ? static_cast<float>(0.9 * std::sin(kTwoPi * keyHz * t)) : 0.0f;
             r.input.push_back(tone);
         }
         EXPECT_EQ(processBlock(loaded->plugin(), block, kBlock, &events), kProcessContinue);
@@ -201,5 +203,36 @@ TEST(ClapKeyInput, ParametersShowTextsTakeTypedValuesAndTravelInState)
         double value = -1.0;
         ASSERT_TRUE(restored->params().get_value(restored->plugin(), c.id, &value));
         EXPECT_NEAR(value, c.value, 1e-4) << c.name;
+    }
+}
+
+// An event takes effect at its frame: Mix to 0 % at frame 200 of a block gives the input from that frame on,
+// and the frames before it are the effect's, as in a block without the event.
+TEST(ClapKeyInput, MixAutomationIsSampleAccurate)
+{
+    std::vector<double> withoutEvent;
+    for (bool withEvent : {false, true}) {
+        auto loaded = claptest::loadClap();
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(loaded->instance->activate(kRate, kBlock));
+        ASSERT_TRUE(loaded->instance->startProcessing());
+        AudioBlock<double> block(2, 2, kBlock);
+        for (uint32_t i = 0; i < kBlock; ++i)
+            block.inputs[0][i] = block.inputs[1][i] = 0.5 * std::sin(0.05 * i);
+        InputEvents events;
+        events.paramValue(0, 1.0, 0);
+        events.paramValue(5, 0.8, 0);
+        if (withEvent)
+            events.paramValue(kMixId, 0.0, 200);
+        ASSERT_EQ(processBlock(loaded->plugin(), block, kBlock, &events), kProcessContinue);
+        if (!withEvent) {
+            withoutEvent = block.outputs[0];
+            continue;
+        }
+        for (uint32_t i = 0; i < 200; ++i)
+            ASSERT_EQ(block.outputs[0][i], withoutEvent[i]) << i;
+        for (uint32_t i = 200; i < kBlock; ++i)
+            ASSERT_EQ(block.outputs[0][i], block.inputs[0][i]) << i;
+        EXPECT_NE(withoutEvent[300], block.inputs[0][300]) << "the effect changes the signal";
     }
 }

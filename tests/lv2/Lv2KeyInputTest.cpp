@@ -16,6 +16,8 @@ using lv2test::Lv2World;
 
 namespace {
 
+constexpr double kTwoPi = 6.283185307179586;
+
 constexpr double kRate = 48000.0;
 constexpr unsigned kBlock = 480;
 constexpr int kFrames = 48000;
@@ -46,8 +48,8 @@ KeyedRun run(Lv2World& world, const char* uri, float sidechain, float keyFilter,
     std::vector<float> tone(kFrames), key(kFrames);
     for (int i = 0; i < kFrames; ++i) {
         const double t = i / kRate;
-        tone[i] = static_cast<float>(0.0316 * std::sin(2 * M_PI * 1000.0 * t));
-        key[i] = i % 12000 < 2400 ? static_cast<float>(0.9 * std::sin(2 * M_PI * keyHz * t)) : 0.0f;
+        tone[i] = static_cast<float>(0.0316 * std::sin(kTwoPi * 1000.0 * t));
+        key[i] = i % 12000 < 2400 ? static_cast<float>(0.9 * std::sin(kTwoPi * keyHz * t)) : 0.0f;
     }
     r.input = tone;
     const std::vector<std::vector<float>> input(static_cast<std::size_t>(instance.channels()), tone);

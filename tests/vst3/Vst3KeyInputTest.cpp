@@ -14,6 +14,8 @@ using namespace vst3;
 
 namespace {
 
+constexpr double kTwoPi = 6.283185307179586;
+
 constexpr double kRate = 48000.0;
 constexpr int32 kBlock = 480;
 constexpr int kBlocks = 100;
@@ -61,9 +63,9 @@ KeyedRun run(const std::vector<std::pair<ParamID, double>>& settings, KeyBus bus
         }
         for (int32 i = 0; i < kBlock; ++i) {
             const double t = (b * kBlock + i) / kRate;
-            l[i] = rr[i] = static_cast<float>(0.0316 * std::sin(2 * M_PI * 1000.0 * t));
+            l[i] = rr[i] = static_cast<float>(0.0316 * std::sin(kTwoPi * 1000.0 * t));
             const bool burst = (b * kBlock + i) % 12000 < 2400;
-            keyL[i] = keyR[i] = burst ? static_cast<float>(0.9 * std::sin(2 * M_PI * keyHz * t)) : 0.0f;
+            keyL[i] = keyR[i] = burst ? static_cast<float>(0.9 * std::sin(kTwoPi * keyHz * t)) : 0.0f;
             r.input.push_back(l[i]);
         }
         float* io[2] = {l.data(), rr.data()};
