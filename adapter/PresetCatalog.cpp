@@ -22,17 +22,17 @@ constexpr const char* kCurrentDirectoryValue = "CurrDir";
 // The identifier the effect writes into its files (its VST2 unique id).
 constexpr std::uint32_t kFileIdentifier = static_cast<std::uint32_t>(vstFourCharCode('Q', 'G', 'W', 'K'));
 
-// Reads a preset image as the editor's Load does: a short file leaves the zeroed tail to the checks.
+// Reads a whole preset image. Unlike the editor's Load, which judges a short file on its zeroed
+// tail, a host's list and load refuse a file cut short: it is damaged, and its zeros would replace
+// values the user never saved as zero.
 bool readPresetImage(const std::string& path, unsigned char* image)
 {
     std::FILE* file = path.empty() ? nullptr : openRegularFile(path);
     if (!file)
         return false;
-    std::memset(image, 0, kPresetImageSize);
     const std::size_t got = std::fread(image, 1, kPresetImageSize, file);
-    (void)got;
     std::fclose(file);
-    return true;
+    return got == static_cast<std::size_t>(kPresetImageSize);
 }
 
 // The checks presetFromData makes, so that a refusal can be told from a load.

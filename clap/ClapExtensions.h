@@ -35,8 +35,10 @@ struct clap_host_audio_ports {
     void(QG_CLAP_ABI* rescan)(const clap_host* host, uint32_t flags);
 };
 
-// ---- audio ports config ----
+// ---- audio ports config, and its info extension (a separate struct under its own id) ----
 constexpr const char* kExtAudioPortsConfig = "clap.audio-ports-config";
+constexpr const char* kExtAudioPortsConfigInfo = "clap.audio-ports-config-info/1";
+constexpr const char* kExtAudioPortsConfigInfoCompat = "clap.audio-ports-config-info/draft-0";
 struct clap_audio_ports_config {
     clap_id id;
     char name[kNameSize];
@@ -52,8 +54,13 @@ struct clap_audio_ports_config {
 struct clap_plugin_audio_ports_config {
     uint32_t(QG_CLAP_ABI* count)(const clap_plugin* plugin);
     bool(QG_CLAP_ABI* get)(const clap_plugin* plugin, uint32_t index, clap_audio_ports_config* config);
+    bool(QG_CLAP_ABI* select)(const clap_plugin* plugin, clap_id config_id);  // only while deactivated
+};
+struct clap_plugin_audio_ports_config_info {
     clap_id(QG_CLAP_ABI* current_config)(const clap_plugin* plugin);
-    bool(QG_CLAP_ABI* select)(const clap_plugin* plugin, clap_id config_id);
+    // A port of the given configuration, as clap_plugin_audio_ports.get describes the current one.
+    bool(QG_CLAP_ABI* get)(const clap_plugin* plugin, clap_id config_id, uint32_t port_index, bool is_input,
+                           clap_audio_port_info* info);
 };
 
 // ---- parameters ----

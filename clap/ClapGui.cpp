@@ -21,6 +21,9 @@ constexpr const char* kOurApi = kWindowApiWin32;
 constexpr const char* kOurApi = kWindowApiX11;
 #endif
 constexpr uint32_t kPumpMilliseconds = 15;
+// Host scales beyond these are not a screen's (NaN and infinities fail the test too).
+constexpr double kSmallestScale = 0.25;
+constexpr double kLargestScale = 16.0;
 
 bool isOurApi(const char* api, bool floating)
 {
@@ -99,10 +102,11 @@ const clap_plugin_gui ClapPlugin::kGui = {
         if (ClapPlugin* self = from(plugin))
             self->destroyEditor();
     },
-    // set_scale: the host's scale replaces the desktop's, as LV2's scale factor does.
+    // set_scale: the host's scale replaces the desktop's, as LV2's scale factor does. Only a scale
+    // a screen can have, and only before the editor opens: its size is fixed once it is open.
     [](const clap_plugin* plugin, double scale) {
         ClapPlugin* self = from(plugin);
-        if (!self || !self->guiCreated || !(scale > 0.0))
+        if (!self || !self->guiCreated || self->guiParented || !(scale >= kSmallestScale && scale <= kLargestScale))
             return false;
         self->guiZoom = adapter::nearestZoom(scale);
         self->hosted()->editor().setScreenScale(self->guiZoom);

@@ -40,8 +40,9 @@ void ClapPlugin::applyParameterEvent(const clap_event_header& header)
 
 void ClapPlugin::flush(const clap_input_events* in, const clap_output_events* out)
 {
-    // Only while not processing; a flush during process would race the block.
-    if (!effect || processing.load(std::memory_order_relaxed))
+    // Hosts call it outside process only (on the audio thread while active), so the values
+    // apply at once whether or not the plug-in is processing.
+    if (!effect)
         return;
     if (in && in->size && in->get) {
         const uint32_t count = in->size(in);

@@ -196,11 +196,12 @@ void ClapPlugin::destroy()
     delete this;
 }
 
-bool ClapPlugin::activate(double sampleRate, uint32_t, uint32_t maxFrames)
+bool ClapPlugin::activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames)
 {
     checkMainThread("activate");
     // VST2 carries the rate as a float: any rate a float holds as a positive finite number.
-    if (!initialised || active || !(sampleRate >= 1.0 && sampleRate <= 3.0e38) || maxFrames == 0)
+    if (!initialised || active || !(sampleRate >= 1.0 && sampleRate <= 3.0e38) || maxFrames == 0 ||
+        minFrames > maxFrames)
         return false;
     effect->setSampleRate(sampleRate);
     effect->setMaxBlockSize(maxFrames > 0x7fffffffu ? 0x7fffffff : static_cast<int>(maxFrames));
@@ -236,8 +237,10 @@ void ClapPlugin::reset()
 {
     if (!active)
         return;
-    // What a VST2 host does to clear the tails: suspend and resume.
+    // What a VST2 host does to clear the tails, suspend and resume, with the noise and meter
+    // rewound too: the output is then a newly activated instance's, bit for bit.
     effect->suspend();
+    effect->effect().rewindSignalPath();
     effect->resume();
 }
 
@@ -269,6 +272,8 @@ const void* ClapPlugin::extension(const char* id)
         return &kAudioPorts;
     if (std::strcmp(id, kExtAudioPortsConfig) == 0)
         return &kAudioPortsConfig;
+    if (std::strcmp(id, kExtAudioPortsConfigInfo) == 0 || std::strcmp(id, kExtAudioPortsConfigInfoCompat) == 0)
+        return &kAudioPortsConfigInfo;
     if (std::strcmp(id, kExtState) == 0)
         return &kState;
     if (std::strcmp(id, kExtStateContext) == 0)
@@ -290,12 +295,10 @@ const void* ClapPlugin::extension(const char* id)
 
 void ClapPlugin::onMainThread()
 {
-    if (rescanPending.exchange(false)) {
-        if (hostParams && hostParams->rescan)
-            hostParams->rescan(host, kParamRescanValues);
-        if (hostState && hostState->mark_dirty)
-            hostState->mark_dirty(host);
-    }
+    if (rescanPending.exchange(false) && hostParams && hostParams->rescan)
+        hostParams->rescan(host, kParamRescanValues);
+    if (dirtyPending.exchange(false) && hostState && hostState->mark_dirty)
+        hostState->mark_dirty(host);
 }
 
 bool ClapPlugin::isMainThread() const
@@ -325,38 +328,80 @@ void ClapPlugin::queueEditorEvent(const EditorEvent& event)
 
 void ClapPlugin::askForFlush()
 {
-    // A host that is processing takes the events at its next block.
-    if (!processing.load(std::memory_order_relaxed) && hostParams && hostParams->request_flush)
+    // Even while processing: a host may keep the plug-in processing yet run no blocks (a stopped
+    // transport), and the events would wait until it plays. It runs process or flush, whichever
+    // comes first.
+    if (hostParams && hostParams->request_flush)
         hostParams->request_flush(host);
 }
 
-void ClapPlugin::editBegan(int index)
+void ClapPlugin::exposedValues(float* values)
 {
-    if (adapter::findExposedParameter(static_cast<uint32_t>(index)))
-        queueEditorEvent({EditorEvent::Kind::begin, static_cast<uint32_t>(index), 0.0});
+    for (int i = 0; i < adapter::kExposedParameterCount; ++i)
+        values[i] = effect->parameter(adapter::exposedParameter(i).index);
 }
 
-void ClapPlugin::editEnded(int index)
+bool ClapPlugin::valuesDiffer(const float* before)
 {
-    if (adapter::findExposedParameter(static_cast<uint32_t>(index)))
-        queueEditorEvent({EditorEvent::Kind::end, static_cast<uint32_t>(index), 0.0});
+    float after[adapter::kExposedParameterCount];
+    exposedValues(after);
+    for (int i = 0; i < adapter::kExposedParameterCount; ++i)
+        if (after[i] != before[i])
+            return true;
+    return false;
 }
 
-void ClapPlugin::parameterEdited(int index, float value)
-{
-    if (const adapter::ExposedParameter* parameter = adapter::findExposedParameter(static_cast<uint32_t>(index)))
-        queueEditorEvent({EditorEvent::Kind::value, static_cast<uint32_t>(index), adapter::plainValue(*parameter, value)});
-}
-
-void ClapPlugin::displayChanged()
+void ClapPlugin::requestRescan(bool dirty)
 {
     rescanPending = true;
+    if (dirty)
+        dirtyPending = true;
     if (!initialised)
         return;  // the host learns the values when it first asks
     if (isMainThread())
         onMainThread();
     else if (host->request_callback)
         host->request_callback(host);
+}
+
+void ClapPlugin::editBegan(int index)
+{
+    // A program a host's load selects announces itself with a gesture: not the user's.
+    if (hostChanging)
+        return;
+    if (adapter::findExposedParameter(static_cast<uint32_t>(index))) {
+        gestureValued[index] = false;
+        queueEditorEvent({EditorEvent::Kind::begin, static_cast<uint32_t>(index), 0.0});
+    }
+}
+
+void ClapPlugin::editEnded(int index)
+{
+    if (hostChanging)
+        return;
+    if (const adapter::ExposedParameter* parameter = adapter::findExposedParameter(static_cast<uint32_t>(index))) {
+        // Every gesture carries a value: a click that moves nothing would otherwise end a gesture
+        // without one, which some hosts take as 0. It gets the value the parameter has.
+        if (!gestureValued[index])
+            queueEditorEvent({EditorEvent::Kind::value, static_cast<uint32_t>(index),
+                              adapter::plainValue(*parameter, effect->parameter(index))});
+        queueEditorEvent({EditorEvent::Kind::end, static_cast<uint32_t>(index), 0.0});
+    }
+}
+
+void ClapPlugin::parameterEdited(int index, float value)
+{
+    if (const adapter::ExposedParameter* parameter = adapter::findExposedParameter(static_cast<uint32_t>(index))) {
+        gestureValued[index] = true;
+        queueEditorEvent({EditorEvent::Kind::value, static_cast<uint32_t>(index), adapter::plainValue(*parameter, value)});
+    }
+}
+
+void ClapPlugin::displayChanged()
+{
+    // During a host's load, applyHostChange decides what the host hears.
+    if (!hostChanging)
+        requestRescan(true);
 }
 
 bool ClapPlugin::resizeRequested(int width, int height)

@@ -3,6 +3,7 @@
 
 #include "ClapExtensions.h"
 #include "EditorEventQueue.h"
+#include "ExposedParameters.h"
 #include "HostedEffect.h"
 
 #include <atomic>
@@ -46,6 +47,7 @@ public:
     // Ports and state (ClapPorts.cpp, ClapState.cpp).
     static const clapabi::clap_plugin_audio_ports kAudioPorts;
     static const clapabi::clap_plugin_audio_ports_config kAudioPortsConfig;
+    static const clapabi::clap_plugin_audio_ports_config_info kAudioPortsConfigInfo;
     static const clapabi::clap_plugin_state kState;
     static const clapabi::clap_plugin_state_context kStateContext;
     static const clapabi::clap_plugin_latency kLatency;
@@ -85,8 +87,27 @@ public:
 
 private:
     explicit ClapPlugin(const clapabi::clap_host* host);
+    // Runs a change the host asked for (a state or preset load) that may change values: the host
+    // is told to rescan values that changed, and nothing of it is reported as the plug-in's own
+    // (no dirty mark, no gesture). load returns whether it changed the plug-in.
+    template <typename Load>
+    bool applyHostChange(Load&& load)
+    {
+        float before[adapter::kExposedParameterCount];
+        exposedValues(before);
+        hostChanging = true;
+        const bool done = load();
+        hostChanging = false;
+        if (done && valuesDiffer(before))
+            requestRescan(false);
+        return done;
+    }
     void queueEditorEvent(const EditorEvent& event);
     void askForFlush();
+    void exposedValues(float* values);
+    bool valuesDiffer(const float* before);
+    // Tells the host on its main thread: rescan values, and (dirty) that the state changed.
+    void requestRescan(bool dirty);
 
     clapabi::clap_plugin plugin{};
     const clapabi::clap_host* host = nullptr;
@@ -109,8 +130,15 @@ public:
     adapter::ChannelLayout layout = adapter::ChannelLayout::kStereoToStereo;
 
     EditorEventQueue editorEvents;
-    // Values changed in a way the host cannot see (a program, a state): rescan on the main thread.
+    // Per VST2 parameter index (12 of them), on the editor's thread: whether the open gesture
+    // has sent a value.
+    bool gestureValued[12] = {};
+    // Values changed in a way the host cannot see (a program, a state): rescan on the main thread;
+    // dirtyPending when the change was the plug-in's own (its editor's), not the host's.
     std::atomic<bool> rescanPending{false};
+    std::atomic<bool> dirtyPending{false};
+    // A host's load is running (main thread): what the effect reports meanwhile is not news.
+    std::atomic<bool> hostChanging{false};
     // Gain reduction of the last block in dB (0 or less), for the metering extension.
     std::atomic<double> gainAdjustment{0.0};
 

@@ -1,6 +1,6 @@
-// clap.audio-ports and clap.audio-ports-config: one main input and output in the layouts the
-// effect's pin logic supports, and a key input ("Sidechain") with as many channels as the main
-// input; clap.latency; the gain-adjustment metering draft.
+// clap.audio-ports, clap.audio-ports-config and its info extension: one main input and output in
+// the layouts the effect's pin logic supports, and a key input ("Sidechain") with as many channels
+// as the main input; clap.latency; the gain-adjustment metering draft.
 #include "ClapPlugin.h"
 
 #include "Transcendentals.h"
@@ -38,35 +38,49 @@ void copyName(char* target, const char* source)
     target[kNameSize - 1] = 0;
 }
 
+// Port index 0 of a layout, or the key (input index 1).
+bool describePort(ChannelLayout layout, uint32_t index, bool isInput, clap_audio_port_info* info)
+{
+    if (index > (isInput ? kKeyPort : 0u) || !info)
+        return false;
+    std::memset(info, 0, sizeof *info);
+    const int ins = adapter::inputChannels(layout);
+    const int outs = adapter::outputChannels(layout);
+    if (index == kKeyPort) {
+        info->id = kKeyPort;
+        copyName(info->name, "Sidechain");
+        info->flags = kAudioPortSupports64Bits | kAudioPortRequiresCommonSampleSize;
+        info->channel_count = static_cast<uint32_t>(ins);
+        info->port_type = portType(ins);
+        info->in_place_pair = kInvalidId;
+        return true;
+    }
+    const int channels = isInput ? ins : outs;
+    info->id = 0;
+    copyName(info->name, isInput ? "Input" : "Output");
+    info->flags = kAudioPortIsMain | kAudioPortSupports64Bits | kAudioPortRequiresCommonSampleSize;
+    info->channel_count = static_cast<uint32_t>(channels);
+    info->port_type = portType(channels);
+    // In place only where both sides have as many channels.
+    info->in_place_pair = ins == outs ? 0 : kInvalidId;
+    return true;
+}
+
+const LayoutConfig* configById(clap_id id)
+{
+    for (const LayoutConfig& config : kConfigs)
+        if (config.id == id)
+            return &config;
+    return nullptr;
+}
+
 } // namespace
 
 const clap_plugin_audio_ports ClapPlugin::kAudioPorts = {
     [](const clap_plugin* plugin, bool isInput) -> uint32_t { return from(plugin) ? (isInput ? 2 : 1) : 0; },
     [](const clap_plugin* plugin, uint32_t index, bool isInput, clap_audio_port_info* info) {
         ClapPlugin* self = from(plugin);
-        if (!self || index > (isInput ? 1u : 0u) || !info)
-            return false;
-        std::memset(info, 0, sizeof *info);
-        const int ins = adapter::inputChannels(self->layout);
-        const int outs = adapter::outputChannels(self->layout);
-        if (index == kKeyPort) {
-            info->id = kKeyPort;
-            copyName(info->name, "Sidechain");
-            info->flags = kAudioPortSupports64Bits | kAudioPortRequiresCommonSampleSize;
-            info->channel_count = static_cast<uint32_t>(ins);
-            info->port_type = portType(ins);
-            info->in_place_pair = kInvalidId;
-            return true;
-        }
-        const int channels = isInput ? ins : outs;
-        info->id = 0;
-        copyName(info->name, isInput ? "Input" : "Output");
-        info->flags = kAudioPortIsMain | kAudioPortSupports64Bits | kAudioPortRequiresCommonSampleSize;
-        info->channel_count = static_cast<uint32_t>(channels);
-        info->port_type = portType(channels);
-        // In place only where both sides have as many channels.
-        info->in_place_pair = ins == outs ? 0 : kInvalidId;
-        return true;
+        return self && describePort(self->layout, index, isInput, info);
     },
 };
 
@@ -89,6 +103,20 @@ const clap_plugin_audio_ports_config ClapPlugin::kAudioPortsConfig = {
         config->main_output_port_type = portType(adapter::outputChannels(chosen.layout));
         return true;
     },
+    [](const clap_plugin* plugin, clap_id id) {
+        ClapPlugin* self = from(plugin);
+        const LayoutConfig* chosen = configById(id);
+        // Only while deactivated, as the ports may change.
+        if (!self || !self->hosted() || self->isActive() || !chosen)
+            return false;
+        if (!self->hosted()->setLayout(chosen->layout))
+            return false;
+        self->layout = chosen->layout;
+        return true;
+    },
+};
+
+const clap_plugin_audio_ports_config_info ClapPlugin::kAudioPortsConfigInfo = {
     [](const clap_plugin* plugin) -> clap_id {
         ClapPlugin* self = from(plugin);
         if (!self)
@@ -98,15 +126,9 @@ const clap_plugin_audio_ports_config ClapPlugin::kAudioPortsConfig = {
                 return config.id;
         return kInvalidId;
     },
-    [](const clap_plugin* plugin, clap_id id) {
-        ClapPlugin* self = from(plugin);
-        // Only while deactivated, as the ports may change.
-        if (!self || !self->hosted() || self->isActive() || id >= 3)
-            return false;
-        if (!self->hosted()->setLayout(kConfigs[id].layout))
-            return false;
-        self->layout = kConfigs[id].layout;
-        return true;
+    [](const clap_plugin* plugin, clap_id id, uint32_t index, bool isInput, clap_audio_port_info* info) {
+        const LayoutConfig* config = configById(id);
+        return from(plugin) && config && describePort(config->layout, index, isInput, info);
     },
 };
 

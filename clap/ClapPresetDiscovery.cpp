@@ -4,6 +4,7 @@
 #include "ClapPresetDiscoveryAbi.h"
 #include "FormatIds.h"
 #include "PresetCatalog.h"
+#include "TextEncoding.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,8 @@ bool describeFile(const char* path, const clap_preset_discovery_metadata_receive
             receiver.on_error(&receiver, 0, "Not a Quorvel Graywick preset");
         return false;
     }
+    // Names are stored bytes, from any system: the host gets them as the editor shows them.
+    name = qgui::drawableUtf8(name);
     if (receiver.begin_preset(&receiver, name.c_str(), nullptr)) {
         if (receiver.add_plugin_id)
             receiver.add_plugin_id(&receiver, &kPluginId);

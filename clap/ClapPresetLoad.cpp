@@ -34,19 +34,17 @@ bool ClapPlugin::loadPreset(uint32_t kind, const char* location, const char* key
     checkMainThread("preset load");
     if (!effect)
         return false;
-    bool loaded = false;
-    if (kind == kPresetLocationPlugin)
-        loaded = adapter::loadProgram(effect->effect(), programIndex(key));
-    else if (kind == kPresetLocationFile && location)
-        loaded = adapter::loadPresetFile(effect->effect(), location);
+    const bool loaded = applyHostChange([&] {
+        if (kind == kPresetLocationPlugin)
+            return adapter::loadProgram(effect->effect(), programIndex(key));
+        return kind == kPresetLocationFile && location && adapter::loadPresetFile(effect->effect(), location);
+    });
     if (hostPresetLoad) {
         if (loaded && hostPresetLoad->loaded)
             hostPresetLoad->loaded(host, kind, location, key);
         else if (!loaded && hostPresetLoad->on_error)
             hostPresetLoad->on_error(host, kind, location, key, 0, "Not a Quorvel Graywick preset");
     }
-    if (loaded)
-        displayChanged();
     return loaded;
 }
 

@@ -26,3 +26,11 @@ if(QG_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+
+if(NOT WIN32)
+  # Hardening that Debian's packages carry: symbols bound at load time (read-only relocations after
+  # that), and the C library's checked string and memory functions where optimisation lets the
+  # compiler see buffer sizes. Neither touches floating-point code.
+  add_link_options(-Wl,-z,relro,-z,now)
+  add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+endif()

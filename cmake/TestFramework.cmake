@@ -36,6 +36,11 @@ if(WIN32)
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${QG_WINE_ENVIRONMENT}")
 endif()
 
+# Tests that open windows run on a virtual display of their own, chosen by the server itself so that
+# tests run side by side (ctest -j) never share or race for one.
+find_program(QG_XVFB Xvfb REQUIRED)
+set(QG_WITH_XVFB bash ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh)
+
 # qg_add_gtest(name SOURCES a.cpp ... LIBS lib ... [ENVIRONMENT VAR=value ...] [WINDOWS])
 # WINDOWS: the program opens windows, which Wine makes on a virtual X display.
 function(qg_add_gtest name)
@@ -47,8 +52,7 @@ function(qg_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${QG_GTEST_MAIN} qg_private_user_store)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   if(WIN32 AND ARG_WINDOWS)
-    find_program(QG_XVFB_RUN xvfb-run REQUIRED)
-    add_test(NAME ${name} COMMAND ${QG_XVFB_RUN} -a ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${QG_WITH_XVFB} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   else()
     add_test(NAME ${name} COMMAND ${name})
@@ -57,6 +61,8 @@ function(qg_add_gtest name)
   # tree, one folder per test program, never in the user's home (qg_private_user_store does so
   # for programs run by hand, and on Windows). A test's own setting wins.
   set(environment "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name}")
+  # Nor the desktop's file chooser portal: a test that wants one starts its own bus.
+  list(APPEND environment "DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_BINARY_DIR}/no-session-bus")
   if(WIN32)
     list(APPEND environment ${QG_WINE_ENVIRONMENT})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)

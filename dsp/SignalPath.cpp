@@ -12,6 +12,13 @@ void SignalPath::warmUpMeter()
     const double rest = meterGain.load(std::memory_order_relaxed);
     for (int i = 0; i < 44100; ++i)
         meterSmoother.step(rest);
+    meterAtRest = meterSmoother;
+}
+
+void SignalPath::rewind()
+{
+    noise = NoiseGenerator();
+    meterSmoother = meterAtRest;
 }
 
 void SignalPath::suspend(const WorkingValues& values)

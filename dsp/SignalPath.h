@@ -30,9 +30,14 @@ struct SignalPath {
     double envelope = 0.0001;
     // Smoothed applied gain (1.0 = no reduction); written by the audio thread, read by the editor.
     std::atomic<double> meterGain{1.0};
+    // The meter smoother as its warm-up left it, for rewind.
+    Biquad meterAtRest = meterSmoother;
 
     // Brings the meter smoother to rest at 1.0 so that the first block does not swing the needle.
     void warmUpMeter();
+    // While suspended: the noise and the meter smoother as a newly made path has them, so that the
+    // next resume starts exactly where a new effect's first resume does.
+    void rewind();
     // Fresh detector: glides at their targets, detector sections cleared, meter at rest.
     void suspend(const WorkingValues& values);
     // Retunes the sections for the host's rate (detector sections use 44100 outside 20000..200000).

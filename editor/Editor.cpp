@@ -113,29 +113,37 @@ int Editor::getDefaultZoom()
     return forcedZoom.load();
 }
 
-int Editor::zoomToOpenAt(void* parent) const
+int Editor::preferredZoom(void* parent) const
 {
     if (const int forced = forcedZoom.load())
         return forced;
     if (const int stored = storedZoom())
         return stored;
-    return zoomForScale(screenScale > 0 ? screenScale : qgui::platform::screenScalePercent(parent));
+    // A host that knows less than the desktop (Ardour's 1.0 on a 192 dpi desktop) does not shrink it.
+    return zoomForScale(std::max(screenScale, qgui::platform::screenScalePercent(parent)));
+}
+
+void Editor::sizeAtZoom(int percent, int& width, int& height) const
+{
+    // Whole pixels, rounded down as the window's pixels are.
+    width = static_cast<int>(std::floor(backgroundBitmap->getWidth() * percent / 100.0 + 1e-9));
+    height = static_cast<int>(std::floor(backgroundBitmap->getHeight() * percent / 100.0 + 1e-9));
 }
 
 void Editor::updateRect()
 {
-    // Whole pixels, rounded down as the window's pixels are.
-    auto pixels = [this](double length) { return static_cast<VstInt16>(std::floor(length * zoom / 100.0 + 1e-9)); };
+    int width = 0, height = 0;
+    sizeAtZoom(zoom, width, height);
     rect.left = 0;
     rect.top = 0;
-    rect.right = pixels(backgroundBitmap->getWidth());
-    rect.bottom = pixels(backgroundBitmap->getHeight());
+    rect.right = static_cast<VstInt16>(width);
+    rect.bottom = static_cast<VstInt16>(height);
 }
 
 bool Editor::getRect(ERect** out)
 {
     if (!frame) {
-        zoom = zoomToOpenAt(systemWindow);
+        zoom = preferredZoom(systemWindow);
         updateRect();
     }
     return AEffGUIEditor::getRect(out);
@@ -151,18 +159,26 @@ void Editor::holdPicturesOf(int percent)
 
 bool Editor::setZoom(int percent)
 {
+    if (!applyZoom(percent, true))
+        return false;
+    // The host may resize its window around ours or ignore us: ours has its new size either way.
+    if (frame && effect && effect->getAudioMaster())
+        effect->getAudioMaster()(effect->getAeffect(), audioMasterSizeWindow, rect.right, rect.bottom, nullptr, 0.0f);
+    return true;
+}
+
+bool Editor::applyZoom(int percent, bool usersChoice)
+{
     if (!isZoomLevel(percent))
         return false;
     if (frame && !frame->setZoom(percent))
         return false;
     zoom = percent;
-    storeZoom(percent);
+    if (usersChoice)
+        storeZoom(percent);
     if (frame)
         holdPicturesOf(percent);
     updateRect();
-    // The host may resize its window around ours or ignore us: ours has its new size either way.
-    if (frame && effect && effect->getAudioMaster())
-        effect->getAudioMaster()(effect->getAeffect(), audioMasterSizeWindow, rect.right, rect.bottom, nullptr, 0.0f);
     return true;
 }
 
@@ -198,7 +214,7 @@ bool Editor::open(void* ptr)
     }
     frame = myFrame;
     // A window that cannot scale opens at 100 %.
-    zoom = zoomToOpenAt(ptr);
+    zoom = preferredZoom(ptr);
     if (zoom != 100 && !frame->setZoom(zoom))
         zoom = 100;
     holdPicturesOf(zoom);
@@ -206,7 +222,14 @@ bool Editor::open(void* ptr)
     frame->setBackground(backgroundBitmap);
     frame->setBackgroundColor(kFaceplateEdge);
     myFrame->setTakeFocusOnClick(false);
-    myFrame->setZoomMenuHandler([this](int percent) { setZoom(percent); });
+    myFrame->setZoomMenuHandler([this](int percent) {
+        // A copy: the handler's owner may let it go while it runs.
+        const std::function<void(int)> choice = zoomChoice;
+        if (choice)
+            choice(percent);
+        else
+            setZoom(percent);
+    });
     setKnobMode(kLinearMode);
 
     CBitmap* dimFace = new CBitmap(kMeterDimId);

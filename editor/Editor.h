@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CAbout;
@@ -48,15 +49,28 @@ public:
     // another value.
     bool setZoom(int percent);
     int getZoom() const { return zoom; }
+    // For a host that must agree to a size before the window takes it (VST3): the zoom menu's
+    // choice goes to the handler in place of setZoom; an empty handler gives the menu back to
+    // setZoom.
+    void setZoomChoiceHandler(std::function<void(int)> handler) { zoomChoice = std::move(handler); }
+    // The open window at this zoom, without a word to the host, which already made room for it;
+    // stored as the user's choice only when it was the user's. False for another value or when
+    // the window cannot take it.
+    bool applyZoom(int percent, bool usersChoice);
+    // The window's size at a zoom level.
+    void sizeAtZoom(int percent, int& width, int& height) const;
     // A zoom for every editor this process opens, over the user's choice; 0 (at first) gives
     // the user's stored choice, else the screen's scale.
     static void setDefaultZoom(int percent);
     static int getDefaultZoom();
     // The window's size at the zoom it has, or will open at.
     bool getRect(ERect** rect) override;
-    // The screen's scale in percent as the host tells it (LV2's ui:scaleFactor), in place of
-    // asking the window system; 0 asks it again.
+    // The host's scale in percent (VST3's content scale, CLAP's and LV2's scale factor); 0 when
+    // it gave none. It never becomes the user's choice.
     void setScreenScale(int percent) { screenScale = percent; }
+    // The zoom a window opens at: the user's stored choice, else the larger of the host's scale
+    // and the desktop's.
+    int preferredZoom(void* parent) const;
 
 private:
     enum class MeterRequest : int { none, clear, refresh };
@@ -67,7 +81,6 @@ private:
     // Keeps the pictures of the zoom decoded for this editor's next open and for every other
     // editor at that zoom; a new zoom lets the old one's go.
     void holdPicturesOf(int percent);
-    int zoomToOpenAt(void* parent) const;
     void showParameter(VstInt32 index);
     void applyMeterRequest(MeterRequest request);
     void applyPendingRequests();
@@ -83,6 +96,7 @@ private:
     CAbout* aboutSplash = nullptr;
     int zoom = 100;
     int screenScale = 0;
+    std::function<void(int)> zoomChoice;
     std::unique_ptr<qgui::ZoomedPictures::Hold> pictureHold;
 
     // Requests from other threads: one bit per parameter index, and the last meter request.

@@ -8,11 +8,9 @@ namespace lv2ports {
 
 const KeyControl kKeyControls[kNumKeyControls] = {
     {kSidechain, "sidechain", "Sidechain", 1.0f, 0.0f},
-    {kKeyFilter, "key_filter", "Key Filter", 240.0f, 0.0f},
+    {kKeyFilter, "key_filter", "Key Filter", 3.0f, 0.0f},
     {kMix, "mix", "Mix", 100.0f, 100.0f},
 };
-
-const float kKeyFilterSteps[kNumKeyFilterSteps] = {0.0f, 60.0f, 120.0f, 240.0f};
 
 float normalisedFromKeyPort(int control, float portValue)
 {
@@ -22,10 +20,8 @@ float normalisedFromKeyPort(int control, float portValue)
     case 0: return portValue >= 0.5f ? 1.0f : 0.0f;
     case 1: {
         // The nearest step; half-way between two takes the upper one.
-        int step = 0;
-        while (step + 1 < kNumKeyFilterSteps && portValue >= 0.5f * (kKeyFilterSteps[step] + kKeyFilterSteps[step + 1]))
-            ++step;
-        return static_cast<float>(step) / static_cast<float>(kNumKeyFilterSteps - 1);
+        const float bounded = portValue < 0.0f ? 0.0f : portValue > 3.0f ? 3.0f : portValue;
+        return static_cast<float>(static_cast<int>(bounded + 0.5f)) / static_cast<float>(kNumKeyFilterSteps - 1);
     }
     default: {
         const float percent = portValue < 0.0f ? 0.0f : portValue > 100.0f ? 100.0f : portValue;
@@ -39,7 +35,7 @@ float keyPortFromNormalised(int control, float normalised)
     const float v = clampParameter(normalised);
     switch (control) {
     case 0: return externalKeyFor(v) ? 1.0f : 0.0f;
-    case 1: return kKeyFilterSteps[keyFilterFor(v)];
+    case 1: return static_cast<float>(keyFilterFor(v));
     default: return static_cast<float>(100.0 * mixFor(v));
     }
 }

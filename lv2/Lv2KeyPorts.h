@@ -15,15 +15,14 @@ struct KeyControl {
     int parameter;       // index in the effect's parameter model
     const char* symbol;
     const char* name;
-    float maximum;       // port units: 1 (External), 240 Hz, 100 %
+    float maximum;       // port units: 1 (External), 3 (240 Hz), 100 %
     float defaultValue;  // the setting of a stored 0: Internal, Off, 100 %
 };
 
 extern const KeyControl kKeyControls[kNumKeyControls];
 
-// Key Filter's port values, in Hz; 0 is Off.
+// Key Filter's port values are its steps 0 (Off) to 3 (240 Hz), evenly spaced as hosts step enumerations.
 constexpr int kNumKeyFilterSteps = 4;
-extern const float kKeyFilterSteps[kNumKeyFilterSteps];
 
 inline std::uint32_t keyControlPort(int channels, int control)
 {
@@ -39,7 +38,7 @@ inline std::uint32_t keyedPortCount(int channels)
     return allPortCount(channels) + kNumKeyControls + static_cast<std::uint32_t>(channels);
 }
 
-// A port value (0/1, Hz, %) to the value setParameter receives, and back; NaN gives the stored 0.
+// A port value (0/1, step, %) to the value setParameter receives, and back; NaN gives the stored 0.
 float normalisedFromKeyPort(int control, float portValue);
 float keyPortFromNormalised(int control, float normalised);
 

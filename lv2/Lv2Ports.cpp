@@ -28,7 +28,7 @@ int ratioStepFor(float ratio)
 
 const ControlInput kControlInputs[kNumControlInputs] = {
     {kPortProcess, kProcess, "process", PortScale::kEnumeration, 2.0f, 3, nullptr},
-    {kPortRatio, kRatio, "ratio", PortScale::kEnumeration, 10.0f, kNumRatioSteps, nullptr},
+    {kPortRatio, kRatio, "ratio", PortScale::kNamedSteps, 10.0f, kNumRatioSteps, nullptr},
     {kPortTime, kTime, "time", PortScale::kLinear, 10.0f, 21, nullptr},
     {kPortCompression, kCompression, "compression", PortScale::kLinear, 10.0f, 41, nullptr},
     {kPortOutput, kOutput, "output", PortScale::kLinear, 30.0f, 61, kDecibelUnit},

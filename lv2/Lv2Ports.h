@@ -61,7 +61,10 @@ inline std::uint32_t allPortCount(int channels)
 constexpr std::uint32_t kBankOutputMinimumSize = 8192;
 constexpr std::uint32_t kBankInputMinimumSize = 8192;
 
-enum class PortScale { kEnumeration, kLinear };
+// kEnumeration: a list of named steps (hosts step evenly through lv2:minimum..lv2:maximum, so
+// only for steps evenly spaced). kNamedSteps: a logarithmic slider with its steps named, any value
+// between acting as the nearest step. kLinear: a plain slider.
+enum class PortScale { kEnumeration, kNamedSteps, kLinear };
 
 struct ControlInput {
     std::uint32_t port;

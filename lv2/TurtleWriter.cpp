@@ -7,6 +7,7 @@
 #include "ParameterModel.h"
 #include "QgVersion.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +123,10 @@ void checkSteps(int input)
         if (normalised != expected || display != named)
             fail(std::string("port ") + port.symbol + " step " + std::to_string(step) + ": value " +
                  number(value) + " shows '" + display + "', gives " + number(normalised));
+        // Hosts step through an enumeration in equal steps over its range.
+        const float evenStep = stepValue(port, 0) + (port.maximum - stepValue(port, 0)) * expected;
+        if (port.scale == PortScale::kEnumeration && std::fabs(value - evenStep) > 1e-6f * port.maximum)
+            fail(std::string("port ") + port.symbol + ": an enumeration whose steps are not evenly spaced");
     }
 }
 
@@ -142,9 +147,12 @@ void writeControlInput(std::ostream& out, int input)
         << "        lv2:maximum " << number(port.maximum) << " ;\n";
     if (port.unit)
         out << "        units:unit <" << port.unit << "> ;\n";
-    if (port.scale == PortScale::kEnumeration) {
-        out << "        lv2:portProperty lv2:enumeration" << (port.parameter == kProcess ? " , lv2:integer" : "")
-            << " ;\n        lv2:scalePoint";
+    if (port.scale == PortScale::kEnumeration)
+        out << "        lv2:portProperty lv2:enumeration" << (port.parameter == kProcess ? " , lv2:integer" : "") << " ;\n";
+    else if (port.scale == PortScale::kNamedSteps)
+        out << "        lv2:portProperty pprops:logarithmic ;\n";
+    if (port.scale != PortScale::kLinear) {
+        out << "        lv2:scalePoint";
         for (int step = 0; step < port.steps; ++step) {
             const float value = stepValue(port, step);
             out << (step ? " ,\n            " : " ") << "[ rdfs:label "
@@ -191,7 +199,7 @@ void writeKeyPorts(std::ostream& out, int channels)
             << "        lv2:scalePoint";
         const int steps = key.parameter == kSidechain ? 2 : kNumKeyFilterSteps;
         for (int step = 0; step < steps; ++step) {
-            const float value = key.parameter == kSidechain ? static_cast<float>(step) : kKeyFilterSteps[step];
+            const float value = static_cast<float>(step);
             out << (step ? " ,\n            " : " ") << "[ rdfs:label "
                 << quoted(keyControlText(key.parameter, normalisedFromKeyPort(control, value))) << " ; rdf:value "
                 << number(value) << " ]";
@@ -208,6 +216,25 @@ void writeKeyPorts(std::ostream& out, int channels)
             << "        lv2:symbol " << quoted(symbol) << " ;\n"
             << "        lv2:name " << quoted(name) << " ;\n"
             << "        lv2:portProperty lv2:isSideChain , lv2:connectionOptional ;\n";
+    }
+}
+
+// The audio ports of each plug-in as one stereo (or mono) bus each way, so that hosts lay them out
+// as such: the groups are the plug-in's own, each way.
+std::string audioGroupUri(int channels, bool output)
+{
+    return std::string(kStereoUri) + (channels == 2 ? "#stereo-" : "#mono-") + (output ? "out" : "in");
+}
+
+void writeAudioGroups(std::ostream& out, int channels)
+{
+    for (bool output : {false, true}) {
+        out << "<" << audioGroupUri(channels, output) << ">\n"
+            << "    a pg:" << (channels == 2 ? "StereoGroup" : "MonoGroup") << " , pg:" << (output ? "OutputGroup" : "InputGroup")
+            << " ;\n    lv2:symbol " << quoted(output ? "main_out" : "main_in") << " ;\n    rdfs:label " << quoted(output ? "Output" : "Input");
+        if (output)
+            out << " ;\n    pg:source <" << audioGroupUri(channels, false) << ">";
+        out << " .\n\n";
     }
 }
 
@@ -229,6 +256,8 @@ void writePlugin(std::ostream& out, const char* uri, int channels)
         // Readable only: hosts build controls for writable properties and refuse a chunk-typed one.
         << "    patch:readable <" << kBankStateUri << "> ;\n"
         << "    ui:ui <" << kUiUri << "> ;\n"
+        << "    pg:mainInput <" << audioGroupUri(channels, false) << "> ;\n"
+        << "    pg:mainOutput <" << audioGroupUri(channels, true) << "> ;\n"
         << "    lv2:port [\n";
     for (int input = 0; input < kNumControlInputs; ++input) {
         writeControlInput(out, input);
@@ -260,7 +289,10 @@ void writePlugin(std::ostream& out, const char* uri, int channels)
                 << "        a lv2:" << (output ? "OutputPort" : "InputPort") << " , lv2:AudioPort ;\n"
                 << "        lv2:index " << index << " ;\n"
                 << "        lv2:symbol " << quoted(symbol) << " ;\n"
-                << "        lv2:name " << quoted(channels == 2 ? name : std::string(output ? "Output" : "Input")) << " ;\n";
+                << "        lv2:name " << quoted(channels == 2 ? name : std::string(output ? "Output" : "Input")) << " ;\n"
+                << "        pg:group <" << audioGroupUri(channels, output != 0) << "> ;\n"
+                << "        lv2:designation pg:" << (channels == 2 ? (channel == 0 ? "left" : "right") : "center")
+                << " ;\n";
         }
     }
     out << "    ] , [\n"
@@ -294,8 +326,10 @@ void writeUi(std::ostream& out)
 {
     out << "<" << kUiUri << ">\n"
         << "    a ui:X11UI ;\n"
-        << "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
-        << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize , urid:map , opts:options ,\n"
+        // Idle calls as an optional feature: Audacity refuses a UI that requires one it does not
+        // offer, though it calls the idle interface all the same.
+        << "    lv2:requiredFeature ui:parent ;\n"
+        << "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch , ui:noUserResize , urid:map , opts:options ,\n"
         << "        <http://lv2plug.in/ns/ext/instance-access> ;\n"
         << "    opts:supportedOption ui:scaleFactor ;\n"
         << "    lv2:extensionData ui:idleInterface ;\n"
@@ -328,6 +362,7 @@ const char* const kPrefixes =
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
+    "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -365,6 +400,8 @@ std::string plugins()
     out << "<" << kBankStateUri << ">\n    a lv2:Parameter ;\n    rdfs:label \"Bank\" ;\n"
         << "    rdfs:comment \"The 33 programs with their names and the program chosen, as the VST2 state chunk.\" ;\n"
         << "    rdfs:range atom:Chunk .\n\n";
+    writeAudioGroups(out, 2);
+    writeAudioGroups(out, 1);
     writePlugin(out, kStereoUri, 2);
     writePlugin(out, kMonoUri, 1);
     writeUi(out);

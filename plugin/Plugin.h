@@ -64,6 +64,9 @@ public:
     // Smoothed applied gain for the meter (1.0 = no reduction); written by the audio thread.
     double meterGain() const override { return signalPath.meter(); }
     const dsp::SignalPath& signalState() const { return signalPath; }
+    // While suspended: the signal path as a newly made effect has it, so that the next resume gives
+    // a new effect's output bit for bit (for an adapter's reset; the VST2 interface never calls it).
+    void rewindSignalPath() { signalPath.rewind(); }
 
 private:
     // Processing driver (ProcessingDriver.cpp): channel resolution with the host's pin answers.

@@ -205,8 +205,8 @@ void CPresetSystemEditor::chooseFile(bool preset, bool save, bool reversed,
         selector->addFileExtension(extension);
     }
     const bool started = selector->run([this, selector, preset, then](bool chosen) {
-        if (!chosen && selector->hasFailed()) {
-            showMessage(kChooserFailedText);
+        if (!chosen && (selector->hasFailed() || selector->isUnavailable())) {
+            showMessage(selector->hasFailed() ? kChooserFailedText : kNoFileDialogText);
             return;
         }
         std::string path = chosen && selector->getNumSelectedFiles() == 1 ? selector->getSelectedFile(0) : "";

@@ -1,38 +1,26 @@
 # Run at build time (cmake -P): writes a C++ source holding the bytes of every picture that
-# resources.rc names, so that the Linux build finds them by the same ids, and of its 150 % and
-# 200 % versions (PNG files of the same name in bitmaps/150 and bitmaps/200).
+# resources.rc names (id, PNG100/PNG150/PNG200, file), so that the Linux build finds them by the
+# same ids and zooms as the Windows build finds its resources.
 #   -DRC_FILE=<resources.rc> -DOUTPUT=<file.cpp>
 
-file(STRINGS ${RC_FILE} entries REGEX "^[0-9]+[ \t]+BITMAP[ \t]+\"[^\"]+\"")
+file(STRINGS ${RC_FILE} entries REGEX "^[0-9]+[ \t]+PNG[0-9]+[ \t]+\"[^\"]+\"")
 get_filename_component(rc_directory ${RC_FILE} DIRECTORY)
 
 set(arrays "")
 set(table "")
 foreach(entry IN LISTS entries)
-  string(REGEX MATCH "^([0-9]+)[ \t]+BITMAP[ \t]+\"([^\"]+)\"" matched "${entry}")
+  string(REGEX MATCH "^([0-9]+)[ \t]+PNG([0-9]+)[ \t]+\"([^\"]+)\"" matched "${entry}")
   set(id ${CMAKE_MATCH_1})
-  set(path ${rc_directory}/${CMAKE_MATCH_2})
+  set(zoom ${CMAKE_MATCH_2})
+  set(path ${rc_directory}/${CMAKE_MATCH_3})
   file(READ ${path} hex HEX)
   file(SIZE ${path} size)
   # Escaped bytes in string literals, 64 bytes a line: quick to compile, unlike a list of numbers.
   string(REPEAT "." 128 line)
   string(REGEX REPLACE "(${line})" "\\1\"\n    \"" lines "${hex}")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${lines}")
-  string(APPEND arrays "const unsigned char bitmap${id}[] =\n    \"${escaped}\";\n\n")
-  string(APPEND table "    {${id}, 100, bitmap${id}, ${size}},\n")
-  get_filename_component(directory ${path} DIRECTORY)
-  get_filename_component(stem ${path} NAME_WE)
-  foreach(zoom 150 200)
-    set(zoomed ${directory}/${zoom}/${stem}.png)
-    if(EXISTS ${zoomed})
-      file(READ ${zoomed} hex HEX)
-      file(SIZE ${zoomed} size)
-      string(REGEX REPLACE "(${line})" "\\1\"\n    \"" lines "${hex}")
-      string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${lines}")
-      string(APPEND arrays "const unsigned char picture${id}at${zoom}[] =\n    \"${escaped}\";\n\n")
-      string(APPEND table "    {${id}, ${zoom}, picture${id}at${zoom}, ${size}},\n")
-    endif()
-  endforeach()
+  string(APPEND arrays "const unsigned char picture${id}at${zoom}[] =\n    \"${escaped}\";\n\n")
+  string(APPEND table "    {${id}, ${zoom}, picture${id}at${zoom}, ${size}},\n")
 endforeach()
 
 set(source "// Generated from resources.rc by EmbedBitmaps.cmake; do not edit.\n")

@@ -7,8 +7,8 @@ namespace qgres {
 
 struct EmbeddedBitmap {
   int id;
-  int zoom;                   // 100: the .bmp file; 150, 200: the PNG file drawn at that zoom
-  const unsigned char* data;  // the whole file
+  int zoom;                   // 100, 150 or 200: the picture drawn for that zoom
+  const unsigned char* data;  // the whole packed PNG file
   std::size_t size;
 };
 

@@ -6,9 +6,7 @@
 
 namespace qgres {
 
-bool findBitmap(int id, const unsigned char** data, std::size_t* size) { return findZoomedPicture(id, 100, data, size); }
-
-bool findZoomedPicture(int id, int zoom, const unsigned char** data, std::size_t* size) {
+bool findPicture(int id, int zoom, const unsigned char** data, std::size_t* size) {
   for (std::size_t i = 0; i < kEmbeddedBitmapCount; ++i) {
     if (kEmbeddedBitmaps[i].id != id || kEmbeddedBitmaps[i].zoom != zoom) continue;
     if (data != nullptr) *data = kEmbeddedBitmaps[i].data;

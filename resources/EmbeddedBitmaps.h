@@ -1,5 +1,5 @@
-// The editor's pictures where the platform has no resource section (Linux): the same files that
-// resources.rc gives the Windows builds, built into the binary.
+// The editor's pictures where the platform has no resource section (Linux): the same packed PNG
+// files that resources.rc gives the Windows builds, built into the binary.
 #pragma once
 
 #include <cstddef>
@@ -7,15 +7,11 @@
 
 namespace qgres {
 
-// The whole .bmp file of picture id (decode it with decodeBmpFile). False for an unknown id, with
-// *data and *size left as they were.
-bool findBitmap(int id, const unsigned char** data, std::size_t* size);
+// The packed PNG file (PackedPicture.h) of picture id drawn for zoom 100, 150 or 200. False when
+// there is none, with *data and *size left as they were.
+bool findPicture(int id, int zoom, const unsigned char** data, std::size_t* size);
 
-// The PNG file of picture id drawn at zoom 150 or 200 (100 gives the .bmp file, as findBitmap).
-// False when there is none, with *data and *size left as they were.
-bool findZoomedPicture(int id, int zoom, const unsigned char** data, std::size_t* size);
-
-// Every id there is, ascending.
+// Every id there is at 100 %, ascending.
 std::vector<int> embeddedBitmapIds();
 
 }  // namespace qgres

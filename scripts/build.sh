@@ -14,10 +14,10 @@ cmake --build --preset linux -j"$(nproc)" --target vstinfo qg_demo qg_snapshot Q
 
 mkdir -p dist/linux-x86_64 dist/windows-x86 dist/windows-x64
 # Shipped without debug information; the build trees keep it.
-strip --strip-unneeded -o dist/linux-x86_64/QuorvelGraywick.so build/linux/bin/QuorvelGraywick.so
+strip --strip-unneeded --remove-section=.comment -o dist/linux-x86_64/QuorvelGraywick.so build/linux/bin/QuorvelGraywick.so
 i686-w64-mingw32-strip --strip-unneeded -o dist/windows-x86/QuorvelGraywick.dll build/win32/bin/QuorvelGraywick.dll
 x86_64-w64-mingw32-strip --strip-unneeded -o dist/windows-x64/QuorvelGraywick.dll build/win64/bin/QuorvelGraywick.dll
-strip --strip-unneeded -o dist/linux-x86_64/QuorvelGraywick.clap build/linux/bin/QuorvelGraywick.clap
+strip --strip-unneeded --remove-section=.comment -o dist/linux-x86_64/QuorvelGraywick.clap build/linux/bin/QuorvelGraywick.clap
 i686-w64-mingw32-strip --strip-unneeded -o dist/windows-x86/QuorvelGraywick.clap build/win32/bin/QuorvelGraywick.clap
 x86_64-w64-mingw32-strip --strip-unneeded -o dist/windows-x64/QuorvelGraywick.clap build/win64/bin/QuorvelGraywick.clap
 lv2_bundle=dist/linux-x86_64/QuorvelGraywick.lv2
@@ -25,7 +25,7 @@ rm -rf "$lv2_bundle"
 mkdir -p "$lv2_bundle"
 cp build/linux/lv2-bundles/QuorvelGraywick.lv2/*.ttl "$lv2_bundle"/
 for binary in QuorvelGraywick.so QuorvelGraywick_ui.so; do
-  strip --strip-unneeded -o "$lv2_bundle/$binary" "build/linux/lv2-bundles/QuorvelGraywick.lv2/$binary"
+  strip --strip-unneeded --remove-section=.comment -o "$lv2_bundle/$binary" "build/linux/lv2-bundles/QuorvelGraywick.lv2/$binary"
 done
 bash scripts/vst3-dist.sh
 echo "== dist/"
@@ -49,3 +49,7 @@ build/linux/bin/qg-demo --out demo
 echo
 echo "== the editor after the demo loop: demo/editor.png"
 build/linux/bin/qg-snapshot --program "Make it Pump" --input demo/in.wav demo/editor.png
+
+echo
+echo "== the user's manual: dist/manual/index.html"
+bash scripts/manual.sh --out dist/manual

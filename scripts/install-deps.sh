@@ -11,11 +11,14 @@ packages=(
   wine wine64 xvfb xauth
   libsndfile1-dev libcairo2-dev fonts-liberation2 fonts-liberation
   libx11-dev libxtst-dev
+  libdbus-1-dev dbus-daemon
   zam-plugins lsp-plugins-vst
   lv2-dev liblilv-dev lilv-utils sordi
   libtsan2
   libmpfr-dev
-  nsis zip unzip dpkg-dev python3 p7zip-full
+  nsis zip unzip dpkg-dev lintian xz-utils python3 p7zip-full
+  python3-markdown
+  libasound2 libfreetype6 libfontconfig1 libpng16-16 libbrotli1
 )
 
 sudo_cmd=()

@@ -83,8 +83,9 @@ for arch in win64 win32; do
   done
 done
 with_version packaging/windows/INSTALL.txt | sed 's/$/\r/' >"$zip_root/INSTALL.txt"
+sed 's/$/\r/' packaging/LICENSE.txt >"$zip_root/LICENSE.txt"
 rm -f "$out/QuorvelGraywick-$version-windows.zip"
-(cd "$work" && zip -q -r -X "$out/QuorvelGraywick-$version-windows.zip" "$(basename "$zip_root")")
+(cd "$work" && zip -q -9 -r -X "$out/QuorvelGraywick-$version-windows.zip" "$(basename "$zip_root")")
 made+=("QuorvelGraywick-$version-windows.zip")
 
 # --- Linux: the files by format, as the tarball and the .deb lay them out
@@ -99,11 +100,19 @@ tar_name=QuorvelGraywick-$version-linux-x86_64
 tar_root=$work/$tar_name
 mkdir -p "$tar_root"
 cp -r "$by_format"/. "$tar_root/"
-install -m 755 packaging/linux/install.sh "$tar_root/install.sh"
+with_version packaging/linux/install.sh >"$tar_root/install.sh"
+chmod 755 "$tar_root/install.sh"
 with_version packaging/linux/README.txt >"$tar_root/README.txt"
-chmod 644 "$tar_root/README.txt"
-tar --owner=0 --group=0 --numeric-owner -C "$work" -czf "$out/$tar_name.tar.gz" "$tar_name"
-made+=("$tar_name.tar.gz")
+cp packaging/LICENSE.txt "$tar_root/LICENSE.txt"
+chmod 644 "$tar_root/README.txt" "$tar_root/LICENSE.txt"
+if [ -f "$dist/manual/index.html" ]; then
+  mkdir -p "$tar_root/doc"
+  cp -r "$dist/manual" "$tar_root/doc/manual"
+fi
+# xz at its highest preset: its 64 MiB window sees that the binaries share their pictures.
+rm -f "$out/$tar_name.tar.xz"
+tar --owner=0 --group=0 --numeric-owner --sort=name -C "$work" -cf - "$tar_name" | xz -9 -T1 >"$out/$tar_name.tar.xz"
+made+=("$tar_name.tar.xz")
 
 # --- Linux .deb: the system's plug-in folders, which hosts search without any path variable
 deb_root=$work/deb
@@ -114,7 +123,16 @@ for format in vst lv2 clap vst3; do
 done
 doc=$deb_root/usr/share/doc/quorvel-graywick
 mkdir -p "$doc"
-with_version packaging/debian/copyright >"$doc/copyright"
+# The machine-readable copyright file carries the licence text itself (one line per line, blank
+# lines as " ."); the Debian changelog's latest entry must be this version.
+sed 's/^/ /; s/^ $/ ./' packaging/LICENSE.txt >"$work/license-paragraph"
+sed -e "/^@LICENSE@\$/{r $work/license-paragraph" -e 'd}' packaging/debian/copyright >"$doc/copyright"
+changelog_version=$(sed -n '1s/^quorvel-graywick (\([^)]*\)).*/\1/p' packaging/debian/changelog)
+[ "$changelog_version" = "$version" ] ||
+  { echo "package.sh: packaging/debian/changelog's latest entry is '$changelog_version', the package is $version: add an entry" >&2; exit 1; }
+# A native package (no Debian revision in its version) names it changelog.gz.
+gzip -9 -n <packaging/debian/changelog >"$doc/changelog.gz"
+[ -f "$dist/manual/index.html" ] && cp -r "$dist/manual" "$doc/manual"
 find "$deb_root" -type d -exec chmod 755 {} +
 find "$deb_root" -type f -exec chmod 644 {} +
 
@@ -143,7 +161,7 @@ mkdir -p "$deb_root/DEBIAN"
   echo "Installed-Size: $(du -sk --exclude=DEBIAN "$deb_root" | cut -f1)"
   echo "Depends: $depends"
   # The preset panel's file chooser: without one the panel still works, it only cannot open files.
-  echo "Recommends: zenity | kdialog"
+  echo "Suggests: zenity | kdialog"
   echo "Section: sound"
   echo "Priority: optional"
   echo "Homepage: http://quorvel-audio.eu/"
@@ -154,8 +172,8 @@ mkdir -p "$deb_root/DEBIAN"
 } >"$deb_root/DEBIAN/control"
 (cd "$deb_root" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum >DEBIAN/md5sums)
 chmod 644 "$deb_root/DEBIAN/control" "$deb_root/DEBIAN/md5sums"
-deb_name=QuorvelGraywick_${version}_amd64.deb
-dpkg-deb --root-owner-group -Zxz --build "$deb_root" "$out/$deb_name" >/dev/null
+deb_name=quorvel-graywick_${version}_amd64.deb
+dpkg-deb --root-owner-group -Zxz -z9 --build "$deb_root" "$out/$deb_name" >/dev/null
 made+=("$deb_name")
 
 echo "== packages in ${out#"$root"/}"

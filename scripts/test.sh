@@ -12,6 +12,10 @@ bash scripts/install-deps.sh || exit 1
 if [ -x ../shared/tools/vst3/validator ]; then
   export QG_VST3_VALIDATOR="$PWD/../shared/tools/vst3/validator"
 fi
+# pluginval likewise, on the Linux VST3 and LV2.
+if [ -x ../shared/tools/pluginval/pluginval ]; then
+  export QG_PLUGINVAL="$PWD/../shared/tools/pluginval/pluginval"
+fi
 
 passed=0
 failed=0

@@ -9,7 +9,10 @@ copy_bundle() {
   rm -rf "$bundle"
   mkdir -p "$bundle/Contents/$arch" "$bundle/Contents/Resources"
   cp "build/$build/vst3-bundles/QuorvelGraywick.vst3/Contents/Resources/moduleinfo.json" "$bundle/Contents/Resources/"
-  "$strip" --strip-unneeded -o "$bundle/Contents/$arch/$binary" \
+  # Linux binaries also lose the compiler's .comment section, as Debian strips them.
+  local sections=()
+  [ "$strip" = strip ] && sections=(--remove-section=.comment)
+  "$strip" --strip-unneeded ${sections[@]+"${sections[@]}"} -o "$bundle/Contents/$arch/$binary" \
     "build/$build/vst3-bundles/QuorvelGraywick.vst3/Contents/$arch/$binary"
 }
 

@@ -65,14 +65,21 @@ void CFrame::idle()
         return;
     // An event handled here may close the frame: it stays alive to the end of this call.
     remember();
-    platformFrame->processEvents();
-    if (platformFrame) {
+    // Painting waits for the server, which reads events that arrive meanwhile off the descriptor:
+    // handle them too before handing back, or a host that wakes us on the descriptor never sees
+    // them (a few rounds at most; the next idle takes the rest).
+    for (int round = 0; round < 4 && platformFrame; ++round) {
+        platformFrame->processEvents();
+        if (!platformFrame)
+            break;
         if (frameDirty) {
             invalid();
         } else {
             invalidateDirtyViews();
         }
         platformFrame->updateNow();
+        if (!platformFrame || !platformFrame->hasQueuedEvents())
+            break;
     }
     forget();
 }

@@ -75,11 +75,16 @@ tresult QG_VST3_API Vst3Controller::terminate()
     if (!model)
         return kResultFalse;
     unlink();
-    if (openView) {
-        openView->detach();
-        openView->setOwner(nullptr);
-        openView = nullptr;
+    // Views the host still holds refuse everything from now on. The controller holds each across
+    // the call: its last reference may be the host's run loop's, let go inside.
+    while (!views.empty()) {
+        Vst3PlugView* view = views.back();
+        views.pop_back();
+        view->addRef();
+        view->controllerGone();
+        view->release();
     }
+    model->setListener(nullptr);
     model.reset();
     if (hostContext) {
         hostContext->release();
@@ -324,25 +329,36 @@ IPlugView* QG_VST3_API Vst3Controller::createView(FIDString name)
 {
     if (!model || !name || std::strcmp(name, "editor") != 0)
         return nullptr;
+    // The effect has one editor window: a second view while it is open could never attach.
+    if (attachedView())
+        return nullptr;
     Vst3PlugView* view = nullptr;
     try {
-        view = new Vst3PlugView(linked ? linked : model, hostContext);
+        views.reserve(views.size() + 1);
+        view = new Vst3PlugView(*this, hostContext);
     } catch (...) {
         return nullptr;  // nothing travels into the host
     }
-    // The host's reference is the only one; the view says when it goes. The editor's resize
-    // requests go to the last view made.
-    if (openView)
-        openView->setOwner(nullptr);
-    openView = view;
-    view->setOwner(this);
+    // The host's reference is the only one; the view says when it goes.
+    views.push_back(view);
     return view;
 }
 
 void Vst3Controller::forgetView(Vst3PlugView* view)
 {
-    if (openView == view)
-        openView = nullptr;
+    for (auto it = views.begin(); it != views.end(); ++it)
+        if (*it == view) {
+            views.erase(it);
+            return;
+        }
+}
+
+Vst3PlugView* Vst3Controller::attachedView() const
+{
+    for (Vst3PlugView* view : views)
+        if (view->isAttached())
+            return view;
+    return nullptr;
 }
 
 tresult QG_VST3_API Vst3Controller::connect(IConnectionPoint* other)
@@ -381,8 +397,12 @@ void Vst3Controller::unlink()
 {
     if (!linked)
         return;
-    if (openView)
-        openView->detach();
+    if (Vst3PlugView* view = attachedView()) {
+        // Held: the view's last reference may go while it leaves the host's run loop.
+        view->addRef();
+        view->detach();
+        view->release();
+    }
     linked->setListener(nullptr);
     linked.reset();
 }
@@ -474,5 +494,8 @@ void Vst3Controller::displayChanged()
 
 bool Vst3Controller::resizeRequested(int width, int height)
 {
-    return !effectlink::inProcessorCall() && openView && openView->requestResize(width, height);
+    if (effectlink::inProcessorCall())
+        return false;
+    Vst3PlugView* view = attachedView();
+    return view && view->requestResize(width, height);
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class Vst3PlugView;
 
@@ -85,6 +86,10 @@ private:
     ~Vst3Controller();
     friend class Vst3PlugView;
     void forgetView(Vst3PlugView* view);
+    // What views show: the processor's effect when linked, else the model; null once terminated.
+    effectlink::SharedEffect effectForViews() const { return linked ? linked : model; }
+    // The view whose editor is open, if any: there is one at a time.
+    Vst3PlugView* attachedView() const;
     // Tells the host that values, and with them the program list's names, changed all at once.
     void announceNewValues();
 
@@ -103,7 +108,7 @@ private:
     effectlink::SharedEffect model;
     effectlink::SharedEffect linked;
     vst3::FUnknown* hostContext = nullptr;
-    Vst3PlugView* openView = nullptr;  // the last view made, not owned: it says when it goes
+    std::vector<Vst3PlugView*> views;  // not owned: each says when it goes
     vst3::ParamValue bypass = 0.0;
     int program = 0;  // the program the host's program parameter shows
     vst3::ParamValue gainReduction = 0.0;

@@ -64,11 +64,12 @@ TEST(Artwork, ProgramRedrawsTheCommittedPicturesByteForByte) {
   ASSERT_FALSE(out.path().empty());
   ASSERT_EQ(run("--out \"" + out.path() + "\""), 0);
 
-  // Every picture the resource script names, and nothing else.
+  // Every picture the resource script names (packed from the BMP file of the same name), and nothing else.
   const std::string script = readFile(std::string(QG_RESOURCES_DIR) + "/resources.rc");
-  const std::regex entry(R"re(\d+[ \t]+BITMAP[ \t]+"bitmaps/([^"]+)")re");
+  const std::regex entry(R"re(\d+[ \t]+PNG100[ \t]+"packed/100/([^"]+)\.png")re");
   std::set<std::string> named;
-  for (std::sregex_iterator it(script.begin(), script.end(), entry), end; it != end; ++it) named.insert((*it)[1]);
+  for (std::sregex_iterator it(script.begin(), script.end(), entry), end; it != end; ++it)
+    named.insert(std::string((*it)[1]) + ".bmp");
   EXPECT_EQ(named.size(), 21u);
   EXPECT_EQ(filesIn(out.path()), named);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace clapabi;
 
@@ -90,4 +91,37 @@ TEST(ClapCallOrder, DestroyWhileActiveAndProcessingIsClean)
     claphost::AudioBlock<double> block(2, 2, 128);
     EXPECT_EQ(claphost::processBlock(loaded->plugin(), block, 128), kProcessContinue);
     loaded->instance.reset();  // destroy without stop or deactivate
+}
+
+// A host's scale must be a scale: non-finite, zero, negative or absurd ones are refused and change
+// nothing; a refused activate leaves the plug-in inactive.
+TEST(ClapCallOrder, ScalesAndBlockSizesThatCannotBeMeantAreRefused)
+{
+    auto loaded = claptest::loadClap();
+    ASSERT_TRUE(loaded);
+    const clap_plugin* plugin = loaded->plugin();
+    const clap_plugin_gui& gui = loaded->instance->gui();
+#ifdef _WIN32
+    const char* api = kWindowApiWin32;
+#else
+    const char* api = kWindowApiX11;
+#endif
+    ASSERT_TRUE(gui.create(plugin, api, false));
+    ASSERT_TRUE(gui.set_scale(plugin, 2.0));
+    uint32_t scaledWidth = 0, width = 0, height = 0;
+    ASSERT_TRUE(gui.get_size(plugin, &scaledWidth, &height));
+    const double refused[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                              std::nan(""), 0.0, -1.0, 1e-300, 0.01, 100.0, 1e300};
+    for (double scale : refused) {
+        EXPECT_FALSE(gui.set_scale(plugin, scale)) << scale;
+        ASSERT_TRUE(gui.get_size(plugin, &width, &height));
+        EXPECT_EQ(width, scaledWidth) << scale;
+    }
+    EXPECT_TRUE(gui.set_scale(plugin, 1.5));
+    EXPECT_TRUE(gui.set_scale(plugin, 0.75));
+    gui.destroy(plugin);
+
+    EXPECT_FALSE(plugin->activate(plugin, 48000.0, 512, 64)) << "min_frames above max_frames";
+    EXPECT_FALSE(plugin->start_processing(plugin)) << "still inactive";
+    EXPECT_TRUE(plugin->activate(plugin, 48000.0, 64, 64));
 }

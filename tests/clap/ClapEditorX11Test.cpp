@@ -14,7 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <atomic>
 
 using namespace clapabi;
 using x11test::Input;
@@ -210,6 +213,66 @@ TEST(ClapEditorX11, At100PercentTheEditorWorksFromTheHostsTimerAndDescriptor)
 TEST(ClapEditorX11, At200PercentAsTheHostsScaleAsks)
 {
     checkEditor(1.9, 2);  // the nearest zoom level
+}
+
+// Xlib reads every event that has arrived into its own queue whenever the editor waits for a reply
+// from the server (painting, error checks), and the connection's descriptor then stays quiet: the
+// editor must handle those events before it hands back to a host that wakes it on the descriptor.
+// The server is grabbed while the editor takes a press, so that the release arrives exactly while
+// the editor's next request waits for the server.
+TEST(ClapEditorX11, ADescriptorOnlyHostSeesAReleaseThatArrivesWhileTheEditorWaitsForTheServer)
+{
+    auto session = openEditor(1.0);
+    ASSERT_TRUE(session);
+    X11TestHost& window = *session->window;
+    claphost::ClapHost& host = *session->loaded->host;
+    const X11TestHost::Idle descriptorOnly = session->idle(false, true);
+    Display* input = XOpenDisplay(nullptr);
+    ASSERT_NE(input, nullptr);
+    int originX = 0, originY = 0;
+    Window child = 0;
+    XTranslateCoordinates(window.display(), window.editorWindow(), DefaultRootWindow(window.display()), 0, 0,
+                          &originX, &originY, &child);
+    XTestFakeMotionEvent(input, DefaultScreen(input), originX + 270, originY + 80, CurrentTime);  // the Process switch
+    XSync(input, False);
+    window.pump(descriptorOnly, 200);
+    host.clearRecord();
+
+    std::atomic<bool> done{false};
+    bool pressTaken = false;
+    std::thread user([&] {
+        XGrabServer(input);
+        XTestFakeButtonEvent(input, 1, True, CurrentTime);
+        XSync(input, False);
+        // The editor has taken the press when it asks for a flush of the gesture's start.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (host.record().flushRequests == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pressTaken = host.record().flushRequests > 0;
+        XTestFakeButtonEvent(input, 1, False, CurrentTime);
+        XSync(input, False);
+        XUngrabServer(input);
+        XSync(input, False);
+        done = true;
+    });
+    while (!done)
+        window.pump(descriptorOnly, 0);
+    user.join();
+    XCloseDisplay(input);
+    ASSERT_TRUE(pressTaken);
+
+    claphost::OutputEvents out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((out.events.empty() || out.events.back().type != kEventParamGestureEnd)
+           && std::chrono::steady_clock::now() < deadline) {
+        window.pump(descriptorOnly, 0);
+        session->loaded->instance->params().flush(session->plugin(), nullptr, out.list());
+    }
+    ASSERT_EQ(out.events.size(), 3u);
+    EXPECT_EQ(out.events[0].type, kEventParamGestureBegin);
+    EXPECT_EQ(out.events[1].id, 0u);
+    EXPECT_EQ(out.events[2].type, kEventParamGestureEnd) << "the release never reached the editor";
+    session->loaded->instance->gui().destroy(session->plugin());
 }
 
 TEST(ClapEditorX11, AHostWithoutTimersGetsNoEditor)

@@ -113,3 +113,28 @@ TEST(ClapParams, FlushAppliesEventsAndClampsAsVst2Does)
     EXPECT_TRUE(out.events.empty());
     params.flush(plugin, nullptr, nullptr);
 }
+
+// Between two blocks on the audio thread, as the header allows: the flush's values apply at once
+// and the next block runs with them.
+TEST(ClapParams, FlushWhileProcessingAppliesItsEvents)
+{
+    auto loaded = claptest::loadClap();
+    ASSERT_TRUE(loaded);
+    const clap_plugin* plugin = loaded->plugin();
+    ASSERT_TRUE(loaded->instance->activate(48000.0, 256));
+    ASSERT_TRUE(loaded->instance->startProcessing());
+    claphost::AudioBlock<float> block(2, 2, 256);
+    ASSERT_EQ(claphost::processBlock(plugin, block, 256), kProcessContinue);
+    ASSERT_EQ(loaded->instance->value(5), 0.5);
+
+    claphost::InputEvents in;
+    in.paramValue(5, 0.75, 0);
+    in.paramValue(2, 4.0, 0);
+    claphost::OutputEvents out;
+    loaded->instance->params().flush(plugin, in.list(), out.list());
+    EXPECT_EQ(loaded->instance->value(5), 0.75);
+    EXPECT_EQ(loaded->instance->value(2), 4.0);
+    EXPECT_TRUE(out.events.empty());
+    ASSERT_EQ(claphost::processBlock(plugin, block, 256), kProcessContinue);
+    EXPECT_EQ(loaded->instance->value(5), 0.75);
+}

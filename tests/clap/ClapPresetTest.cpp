@@ -164,3 +164,58 @@ TEST(ClapPresets, DiscoveryListsTheFactoryProgramsAndTheUsersFiles)
     EXPECT_EQ(record.presetsLoaded.size(), 2u);
     EXPECT_EQ(record.presetErrors.size(), 3u);
 }
+
+// A file's name reaches the host's list as the editor shows it (valid UTF-8, other bytes read as
+// Windows-1252), and a file cut short is neither listed nor loaded.
+TEST(ClapPresets, NamesAreShownAsTheEditorShowsThemAndCutFilesAreRefused)
+{
+    auto loaded = claptest::loadClap();
+    ASSERT_TRUE(loaded);
+    const std::string folder = presetFolder();
+    unsigned char image[kPresetImageSize] = {};
+    writeWord(image, kImageIdentifierOffset, 0x5147574bu);  // 'QGWK'
+    image[kImageTypeOffset] = kPresetMarker;
+    std::memcpy(image + kImageRecordsOffset, "Caf\xe9 \x80 Bass \xc3\xa9", 15);  // 1252 bytes, then UTF-8
+    writeWord(image, kImageRecordsOffset + 24 + 4 * 5, 0x3e800000u);                // Compression 0.25
+    auto writeFile = [&](const char* name, std::size_t size) {
+        std::FILE* file = std::fopen((folder + name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(image, 1, size, file);
+        std::fclose(file);
+    };
+    writeFile("cafe.qxp", sizeof image);
+    writeFile("cut.qxp", 40);
+    writeFile("one-short.qxp", sizeof image - 1);
+
+    const clap_preset_discovery_factory* factory = loaded->library->presetDiscoveryFactory();
+    ASSERT_NE(factory, nullptr);
+    Indexed indexed;
+    const clap_preset_discovery_indexer indexer = indexerFor(indexed);
+    const clap_preset_discovery_provider* provider =
+        factory->create(factory, &indexer, factory->get_descriptor(factory, 0)->id);
+    ASSERT_NE(provider, nullptr);
+    ASSERT_TRUE(provider->init(provider));
+    const clap_preset_discovery_metadata_receiver receiver = receiverFor(indexed);
+    ASSERT_TRUE(provider->get_metadata(provider, kPresetLocationFile, (folder + "cafe.qxp").c_str(), &receiver));
+    ASSERT_EQ(indexed.presets.size(), 1u);
+    EXPECT_EQ(indexed.presets[0].first, "Caf\xc3\xa9 \xe2\x82\xac Bass \xc3\xa9");
+    for (const char* name : {"cut.qxp", "one-short.qxp"})
+        EXPECT_FALSE(provider->get_metadata(provider, kPresetLocationFile, (folder + name).c_str(), &receiver)) << name;
+    EXPECT_EQ(indexed.presets.size(), 1u);
+    EXPECT_EQ(indexed.errors, 2);
+    provider->destroy(provider);
+
+    const auto* load = loaded->instance->extension<clap_plugin_preset_load>(kExtPresetLoad);
+    ASSERT_NE(load, nullptr);
+    std::vector<unsigned char> before;
+    ASSERT_TRUE(loaded->instance->saveState(before));
+    for (const char* name : {"cut.qxp", "one-short.qxp"}) {
+        EXPECT_FALSE(load->from_location(loaded->plugin(), kPresetLocationFile, (folder + name).c_str(), nullptr))
+            << name;
+        std::vector<unsigned char> after;
+        ASSERT_TRUE(loaded->instance->saveState(after));
+        EXPECT_EQ(after, before) << name;
+    }
+    ASSERT_TRUE(load->from_location(loaded->plugin(), kPresetLocationFile, (folder + "cafe.qxp").c_str(), nullptr));
+    EXPECT_EQ(loaded->instance->value(5), 0.25);
+}

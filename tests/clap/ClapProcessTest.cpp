@@ -305,3 +305,35 @@ TEST(ClapProcess, GainAdjustmentIsTheNeedlesReductionInDecibels)
     EXPECT_LT(reduction, -1.0);
     EXPECT_GT(reduction, -60.0);
 }
+
+// reset clears every trace of the audio before it: the output from then on is a freshly
+// activated instance's, bit for bit.
+TEST(ClapProcess, AfterResetTheOutputIsAFreshInstancesBitForBit)
+{
+    constexpr uint32_t kBlock = 1024;
+    constexpr int kBlocks = 48;
+    std::vector<double> left, right;
+    testInput(left, right, static_cast<int>(kBlock) * kBlocks);
+    for (int program : {0, 7}) {
+        auto used = running(kRate, kBlock, 2, program);
+        auto fresh = running(kRate, kBlock, 2, program);
+        ASSERT_TRUE(used && fresh);
+        std::vector<float> l(left.begin(), left.end()), r(right.begin(), right.end());
+        renderClap(*used->instance, l, r, kBlock);
+        used->plugin()->reset(used->plugin());
+
+        std::vector<float> afterReset(left.begin(), left.end()), afterResetRight(right.begin(), right.end());
+        renderClap(*used->instance, afterReset, afterResetRight, kBlock);
+        std::vector<float> fromFresh(left.begin(), left.end()), fromFreshRight(right.begin(), right.end());
+        renderClap(*fresh->instance, fromFresh, fromFreshRight, kBlock);
+        int differing = 0;
+        for (std::size_t i = 0; i < fromFresh.size(); ++i)
+            differing += std::memcmp(&afterReset[i], &fromFresh[i], sizeof(float)) != 0 ||
+                         std::memcmp(&afterResetRight[i], &fromFreshRight[i], sizeof(float)) != 0;
+        EXPECT_EQ(differing, 0) << "program " << program;
+        // The meter too.
+        const auto* meter = used->instance->extension<clap_plugin_gain_adjustment_metering>(kExtGainAdjustmentMetering);
+        ASSERT_NE(meter, nullptr);
+        EXPECT_EQ(meter->get(used->plugin()), meter->get(fresh->plugin())) << "program " << program;
+    }
+}

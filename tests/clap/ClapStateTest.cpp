@@ -109,7 +109,9 @@ TEST(ClapState, ARefusedStateLeavesThePluginAsItWas)
     EXPECT_FALSE(loaded->instance->state().save(loaded->plugin(), nullptr));
 }
 
-TEST(ClapState, ALoadedStateTellsTheHostToRescanValues)
+// A state the host loads is the host's own change: it is told to rescan values that changed, its
+// project is not marked as changed, and no gesture comes back to it.
+TEST(ClapState, AHostsStateLoadRescansChangedValuesAndMarksNothingDirty)
 {
     auto loaded = claptest::loadClap();
     ASSERT_TRUE(loaded);
@@ -120,7 +122,31 @@ TEST(ClapState, ALoadedStateTellsTheHostToRescanValues)
     ASSERT_TRUE(fresh);
     loaded->host->clearRecord();
     ASSERT_TRUE(fresh->loadState(state));
-    const claphost::HostRecord record = loaded->host->record();
-    EXPECT_GE(record.rescans, 1);
+    claphost::HostRecord record = loaded->host->record();
+    EXPECT_EQ(record.rescans, 1);
     EXPECT_TRUE(record.lastRescanFlags & kParamRescanValues);
+    EXPECT_EQ(record.dirtyMarks, 0);
+    EXPECT_EQ(record.flushRequests, 0);
+    claphost::OutputEvents out;
+    fresh->params().flush(fresh->plugin(), nullptr, out.list());
+    EXPECT_TRUE(out.events.empty());
+
+    // The same state again changes no value: nothing to rescan.
+    loaded->host->clearRecord();
+    ASSERT_TRUE(fresh->loadState(state));
+    record = loaded->host->record();
+    EXPECT_EQ(record.rescans, 0);
+    EXPECT_EQ(record.dirtyMarks, 0);
+
+    // The same goes for a program the host's preset browser loads.
+    const auto* load = fresh->extension<clap_plugin_preset_load>(kExtPresetLoad);
+    ASSERT_NE(load, nullptr);
+    loaded->host->clearRecord();
+    ASSERT_TRUE(load->from_location(fresh->plugin(), kPresetLocationPlugin, nullptr, "12"));
+    record = loaded->host->record();
+    EXPECT_EQ(record.rescans, 1);
+    EXPECT_EQ(record.dirtyMarks, 0);
+    EXPECT_EQ(record.presetsLoaded.size(), 1u);
+    fresh->params().flush(fresh->plugin(), nullptr, out.list());
+    EXPECT_TRUE(out.events.empty());
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EditCalls.h"
+#include "StandInPortal.h"
 #include "X11TestHost.h"
 
 #include <X11/Xatom.h>
@@ -272,7 +273,7 @@ TEST_F(EditorX11Test, TypingANameWithSelectionKeysAndUtf8)
     // The field opens with the whole name selected: typing replaces it.
     drive([](Input& in) {
         in.click(195, 292);
-        in.wait(100);
+        in.waitForTextField();
         in.type("Bass");
         in.tap(XK_Home);
         in.key(XK_Shift_L, true);
@@ -292,14 +293,14 @@ TEST_F(EditorX11Test, TypingANameWithSelectionKeysAndUtf8)
     // Escape cancels; a click elsewhere commits.
     drive([](Input& in) {
         in.click(195, 292);
-        in.wait(100);
+        in.waitForTextField();
         in.type("Lost");
         in.tap(XK_Escape);
     });
     EXPECT_EQ(plugin->programName(), "rs\xc3\xa9");
     drive([](Input& in) {
         in.click(195, 292);
-        in.wait(100);
+        in.waitForTextField();
         in.type("Kept");
         in.click(20, 20);
     });
@@ -492,7 +493,7 @@ TEST_F(EditorX11Test, ClosingTheEditorWhileANameIsTypedKeepsTheName)
 {
     drive([](Input& in) {
         in.click(195, 292);
-        in.wait(100);
+        in.waitForTextField();
         in.type("Kept on close");
     });
     plugin->dispatch(effEditClose);
@@ -705,7 +706,7 @@ TEST_F(EditorX11Test, MessagesShowInTheNameFieldButNeverBecomeTheName)
     EXPECT_GT(nameAreaChanged(showingName), 50) << "the hint shows";
     drive([](Input& in) {
         in.click(195, 292);
-        in.wait(100);
+        in.waitForTextField();
         in.tap(XK_Return);
     });
     EXPECT_EQ(plugin->programName(), "Real name");
@@ -720,6 +721,43 @@ TEST_F(EditorX11Test, MessagesShowInTheNameFieldButNeverBecomeTheName)
     host->pump(*plugin, 300);
     EXPECT_GT(nameAreaChanged(beforeSave), 50) << "a failed save says so";
     EXPECT_EQ(plugin->programName(), "Real name");
+}
+
+// The desktop's file chooser portal, where the session has one: the host's thread runs on while
+// its dialog is open, the answer saves, and closing the editor closes a dialog still open.
+TEST_F(EditorX11Test, SaveThroughTheDesktopsPortalAndCloseTheEditorOverItsDialog)
+{
+    qgtest::PrivateSessionBus bus(std::string(QG_TEST_OUTPUT_DIR) + "/portal-bus");
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+    qgtest::StandInPortal portal(qgtest::StandInPortal::Mode::hold);
+    ASSERT_TRUE(portal.ready());
+    const std::string file = std::string(QG_TEST_OUTPUT_DIR) + "/through the portal.qxp";
+    std::remove(file.c_str());
+    portal.setResponse(0, {"file://" + std::string(QG_TEST_OUTPUT_DIR) + "/through%20the%20portal.qxp"});
+    char name[] = "Portal name";
+    plugin->dispatch(effSetProgramName, 0, 0, name);
+
+    drive([](Input& in) { in.click(61, 285, 3); });
+    host->pump(*plugin, 300);
+    std::vector<qgtest::PortalRequest> requests = portal.requests();
+    ASSERT_EQ(requests.size(), 1u) << "the request goes out from the host's idle";
+    EXPECT_EQ(requests[0].method, "SaveFile");
+    EXPECT_EQ(requests[0].title, "Save preset");
+    char window[32];
+    std::snprintf(window, sizeof window, "x11:%lx", static_cast<unsigned long>(host->editorWindow()));
+    EXPECT_EQ(requests[0].parentWindow, window);
+    EXPECT_FALSE(std::ifstream(file).good()) << "nothing saved before the user chose";
+    portal.release();
+    host->pump(*plugin, 300);
+    std::ifstream saved(file, std::ios::binary | std::ios::ate);
+    ASSERT_TRUE(saved.good());
+    EXPECT_EQ(saved.tellg(), 77);
+
+    drive([](Input& in) { in.click(61, 285, 3); });
+    host->pump(*plugin, 300);
+    ASSERT_EQ(portal.requests().size(), 2u);
+    plugin->dispatch(effEditClose);
+    EXPECT_TRUE(portal.waitForCloses(1)) << "the portal's dialog closes with the editor";
 }
 
 TEST_F(EditorX11Test, WithoutAChooserProgramTheNameFieldSaysSo)
@@ -1013,7 +1051,7 @@ TEST_F(EditorX11Test, NamesOfAnyEncodingAreDrawnAndRoundTripThroughTheField)
 
         drive([](Input& in) {
             in.click(195, 292);
-            in.wait(100);
+            in.waitForTextField();
             in.tap(XK_Return);
         });
         EXPECT_EQ(storedName(*plugin, static_cast<size_t>(k)), nameBytes(c.stored)) << "unchanged: " << c.stored;
@@ -1061,7 +1099,7 @@ TEST_F(EditorX11Test, NamesOfAnyEncodingAreDrawnAndRoundTripThroughTheField)
         host->pump(*plugin, 150);
         drive([](Input& in) {
             in.click(195, 292);
-            in.wait(100);
+            in.waitForTextField();
             in.tap(XK_End);
             in.type("x");
             in.tap(XK_Return);

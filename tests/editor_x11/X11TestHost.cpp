@@ -93,6 +93,28 @@ void Input::wait(int milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+bool Input::waitForTextField()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        bool shown = false;
+        if (editor && XQueryTree(display, editor, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !shown; ++i) {
+                XWindowAttributes attributes{};
+                shown = XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable;
+            }
+        }
+        if (children)
+            XFree(children);
+        if (shown)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 X11TestHost::X11TestHost(int width, int height) : width(width), height(height)
 {
     connection = XOpenDisplay(nullptr);
@@ -177,13 +199,14 @@ void X11TestHost::drive(const Idle& idle, const std::function<void(Input&)>& act
 {
     Window child = 0;
     int originX = 0, originY = 0;
-    XTranslateCoordinates(connection, editorWindow(), DefaultRootWindow(connection), 0, 0, &originX, &originY, &child);
+    const Window editor = editorWindow();
+    XTranslateCoordinates(connection, editor, DefaultRootWindow(connection), 0, 0, &originX, &originY, &child);
     std::atomic<bool> done{false};
     bool menuLeftOpen = false;
     std::thread user([&] {
         Display* input = XOpenDisplay(nullptr);
         if (input) {
-            Input in(input, originX, originY);
+            Input in(input, originX, originY, editor);
             actions(in);
             // A menu the actions left open would hold the GUI thread for ever: close it, and fail.
             int x, y, w, h;

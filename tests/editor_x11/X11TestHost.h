@@ -18,7 +18,10 @@ namespace x11test {
 // Input as a user makes it, in the editor window's coordinates.
 class Input {
 public:
-    Input(Display* display, int originX, int originY) : display(display), originX(originX), originY(originY) {}
+    Input(Display* display, int originX, int originY, Window editor = 0)
+        : display(display), originX(originX), originY(originY), editor(editor)
+    {
+    }
     void move(int x, int y);
     void press(unsigned button);
     void release(unsigned button);
@@ -30,11 +33,15 @@ public:
     // Types text of Latin-1 characters, with Shift for upper case.
     void type(const char* latin1);
     void wait(int milliseconds);
+    // Waits (up to a minute) until the editor shows a text field, a window of its own inside the
+    // editor's: keys typed before it is open would reach the editor instead.
+    bool waitForTextField();
 
 private:
     void settle();
     Display* display;
     int originX, originY;
+    Window editor;
 };
 
 class X11TestHost {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,10 +109,17 @@ protected:
         const char* path = std::getenv("PATH");
         savedPath = path ? path : "";
         std::system(("/bin/rm -rf '" + folder + "' && /bin/mkdir -p '" + folder + "'").c_str());
-        // Only the stand-ins: an installed zenity or kdialog must not answer.
+        // Only the stand-ins: an installed zenity or kdialog must not answer, nor a desktop's portal.
         setenv("PATH", folder.c_str(), 1);
+        const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        savedBus = bus ? std::optional<std::string>(bus) : std::nullopt;
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/no-bus").c_str(), 1);
     }
-    void TearDown() override { setenv("PATH", savedPath.c_str(), 1); }
+    void TearDown() override
+    {
+        setenv("PATH", savedPath.c_str(), 1);
+        savedBus ? setenv("DBUS_SESSION_BUS_ADDRESS", savedBus->c_str(), 1) : unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
 
     void install(const std::string& program, const std::string& body)
     {
@@ -121,6 +129,7 @@ protected:
 
     const std::string folder = std::string(QG_TEST_OUTPUT_DIR) + "/stand-in";
     std::string savedPath;
+    std::optional<std::string> savedBus;
 };
 
 TEST_F(StandIn, ChoiceCancelAndNoProgram)

@@ -107,6 +107,7 @@ TEST(Lv2KeyInput, KeyPortsFollowEveryOlderPortWithTheirTexts)
             }
     EXPECT_EQ(normalisedFromKeyPort(2, std::numeric_limits<float>::quiet_NaN()), 0.0f);
     EXPECT_EQ(normalisedFromKeyPort(1, 1e9f), 1.0f);
+    EXPECT_EQ(normalisedFromKeyPort(1, 2.0f), keyPortFromNormalised(1, 2.0f / 3.0f) / 3.0f);
 }
 
 TEST(Lv2KeyInput, OnlyExternalListensToAConnectedKey)
@@ -132,7 +133,7 @@ TEST(Lv2KeyInput, KeyFilterAndMix)
 {
     Lv2World world;
     const float off = run(world, kStereoUri, 1.0f, 0.0f, 100.0f, 2, 80.0).deepestReduction;
-    const float at120 = run(world, kStereoUri, 1.0f, 120.0f, 100.0f, 2, 80.0).deepestReduction;
+    const float at120 = run(world, kStereoUri, 1.0f, 2.0f, 100.0f, 2, 80.0).deepestReduction;
     EXPECT_GT(off, at120 + 0.1f) << "a bass key pumps less through the 120 Hz filter";
     const KeyedRun wet = run(world, kStereoUri, 1.0f, 0.0f, 100.0f, 2);
     const KeyedRun dry = run(world, kStereoUri, 1.0f, 0.0f, 0.0f, 2);

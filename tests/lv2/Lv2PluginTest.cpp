@@ -12,6 +12,7 @@
 #include "lv2/patch/patch.h"
 #include "lv2/presets/presets.h"
 #include "lv2/state/state.h"
+#include "lv2/ui/ui.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace lv2test;
 using namespace lv2ports;
@@ -95,7 +98,7 @@ TEST(Lv2Bundle, PortsCarryTheParameterModelsNamesRangesAndTexts)
             EXPECT_EQ(nodeText(name), vst->parameterName(input.parameter));
             lilv_node_free(name);
             LilvScalePoints* points = lilv_port_get_scale_points(found, port);
-            const int expectedPoints = input.scale == PortScale::kEnumeration ? input.steps : 0;
+            const int expectedPoints = input.scale == PortScale::kLinear ? 0 : input.steps;
             EXPECT_EQ(points ? static_cast<int>(lilv_scale_points_size(points)) : 0, expectedPoints) << input.symbol;
             LILV_FOREACH (scale_points, i, points) {
                 const LilvScalePoint* point = lilv_scale_points_get(points, i);
@@ -116,6 +119,171 @@ TEST(Lv2Bundle, PortsCarryTheParameterModelsNamesRangesAndTexts)
             lilv_node_free(maximum);
         }
     }
+}
+
+// The setting the effect applies for a port value, as the VST2 parameter shows it.
+std::string settingOf(vsthost::HostedPlugin& vst, const ControlInput& input, float portValue)
+{
+    return vstDisplay(vst, input.parameter, normalisedFromPort(input.port, portValue));
+}
+
+bool hasProperty(Lv2World& world, const LilvPlugin* plugin, const LilvPort* port, const char* property)
+{
+    LilvNode* node = world.uri(property);
+    const bool has = lilv_port_has_property(plugin, port, node);
+    lilv_node_free(node);
+    return has;
+}
+
+// A host that hosts LV2 as JUCE does makes an enumerated port a parameter of as many equal steps
+// over lv2:minimum..lv2:maximum as it has scale points, and names each step after the nearest
+// point: every step must be a setting of its own, named as the effect applies it.
+TEST(Lv2Bundle, AHostThatStepsEnumerationsEvenlyReachesEverySetting)
+{
+    Lv2World world;
+    auto vst = testsupport::loadPlugin();
+    ASSERT_TRUE(vst);
+    const LilvPlugin* plugin = world.plugin(kStereoUri);
+    ASSERT_NE(plugin, nullptr);
+    for (const ControlInput& input : kControlInputs) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, input.port);
+        if (!hasProperty(world, plugin, port, LV2_CORE__enumeration))
+            continue;
+        std::vector<std::pair<float, std::string>> points;
+        LilvScalePoints* scalePoints = lilv_port_get_scale_points(plugin, port);
+        LILV_FOREACH (scale_points, i, scalePoints) {
+            const LilvScalePoint* point = lilv_scale_points_get(scalePoints, i);
+            points.emplace_back(lilv_node_as_float(lilv_scale_point_get_value(point)),
+                                nodeText(lilv_scale_point_get_label(point)));
+        }
+        lilv_scale_points_free(scalePoints);
+        std::sort(points.begin(), points.end());
+        ASSERT_GE(points.size(), 2u) << input.symbol;
+        LilvNode *minimum = nullptr, *maximum = nullptr;
+        lilv_port_get_range(plugin, port, nullptr, &minimum, &maximum);
+        const float low = lilv_node_as_float(minimum), high = lilv_node_as_float(maximum);
+        lilv_node_free(minimum);
+        lilv_node_free(maximum);
+        std::vector<std::string> settings;
+        for (size_t step = 0; step < points.size(); ++step) {
+            const float value = low + (high - low) * static_cast<float>(step) / static_cast<float>(points.size() - 1);
+            size_t nearest = 0;
+            while (nearest + 1 < points.size() && value > 0.5f * (points[nearest].first + points[nearest + 1].first))
+                ++nearest;
+            const std::string setting = settingOf(*vst, input, value);
+            EXPECT_EQ(points[nearest].second, setting) << input.symbol << " step " << step;
+            settings.push_back(setting);
+        }
+        std::sort(settings.begin(), settings.end());
+        EXPECT_EQ(std::unique(settings.begin(), settings.end()), settings.end()) << input.symbol << ": a setting twice";
+    }
+}
+
+// Audacity 3.2 shows an enumerated port as a list in the order lilv returns the scale points (the
+// order of their addresses in memory) and selects the last point at or below the value: only a
+// sorted list shows the value. The Ratio is therefore a slider over the ratio itself, logarithmic
+// as its steps are, with its steps named; its values are those that saved sessions hold.
+TEST(Lv2Bundle, TheRatioIsASliderOverTheRatioItselfWithItsStepsNamed)
+{
+    Lv2World world;
+    auto vst = testsupport::loadPlugin();
+    ASSERT_TRUE(vst);
+    const ControlInput& ratio = kControlInputs[kPortRatio];
+    for (const PluginCase& plugin : kPlugins) {
+        const LilvPlugin* found = world.plugin(plugin.uri);
+        ASSERT_NE(found, nullptr) << plugin.uri;
+        const LilvPort* port = lilv_plugin_get_port_by_index(found, kPortRatio);
+        EXPECT_FALSE(hasProperty(world, found, port, LV2_CORE__enumeration)) << plugin.uri;
+        EXPECT_FALSE(hasProperty(world, found, port, LV2_CORE__integer)) << plugin.uri;
+        EXPECT_TRUE(hasProperty(world, found, port, "http://lv2plug.in/ns/ext/port-props#logarithmic")) << plugin.uri;
+        LilvNode *defaultValue = nullptr, *minimum = nullptr, *maximum = nullptr;
+        lilv_port_get_range(found, port, &defaultValue, &minimum, &maximum);
+        ASSERT_TRUE(defaultValue && minimum && maximum);
+        EXPECT_EQ(settingOf(*vst, ratio, lilv_node_as_float(defaultValue)), "3:1");
+        EXPECT_EQ(lilv_node_as_float(minimum), 1.2f);
+        EXPECT_EQ(lilv_node_as_float(maximum), 10.0f);
+        lilv_node_free(defaultValue);
+        lilv_node_free(minimum);
+        lilv_node_free(maximum);
+    }
+    // The values sessions hold keep their settings, and every value between gives the nearest step.
+    const struct {
+        float value;
+        const char* setting;
+    } kValues[] = {{1.2f, "1.2:1"}, {1.5f, "1.5:1"}, {2.0f, "2:1"}, {3.0f, "3:1"}, {4.0f, "4:1"},
+                   {6.0f, "6:1"},   {10.0f, "10:1"}, {1.3f, "1.2:1"}, {2.4f, "2:1"}, {7.9f, "6:1"}, {8.0f, "10:1"}};
+    for (const auto& c : kValues)
+        EXPECT_EQ(settingOf(*vst, ratio, c.value), c.setting) << c.value;
+}
+
+// Audacity 3.2 embeds an X11 UI through suil and offers it only these features; it shows its own
+// sliders instead when the UI requires any other. It calls the idle interface all the same.
+TEST(Lv2Bundle, TheUiRequiresNoFeatureThatAudacityLacks)
+{
+    Lv2World world;
+    const std::vector<std::string> offered = {LV2_UI__parent, LV2_UI__resize, "http://lv2plug.in/ns/ext/instance-access",
+                                              "http://lv2plug.in/ns/ext/data-access",
+                                              "http://kxstudio.sf.net/ns/lv2ext/external-ui#Host",
+                                              "http://lv2plug.in/ns/extensions/ui#external"};
+    LilvNode* ui = world.uri(kUiUri);
+    LilvNode* required = world.uri(LV2_CORE__requiredFeature);
+    LilvNode* extension = world.uri(LV2_CORE__extensionData);
+    ASSERT_NE(world.plugin(kStereoUri), nullptr);
+    lilv_world_load_resource(world.world(), ui);
+    LilvNodes* features = lilv_world_find_nodes(world.world(), ui, required, nullptr);
+    ASSERT_NE(features, nullptr);
+    LILV_FOREACH (nodes, i, features) {
+        const std::string feature = nodeText(lilv_nodes_get(features, i));
+        EXPECT_NE(std::find(offered.begin(), offered.end(), feature), offered.end()) << feature;
+    }
+    lilv_nodes_free(features);
+    LilvNodes* extensions = lilv_world_find_nodes(world.world(), ui, extension, nullptr);
+    LilvNode* idle = world.uri(LV2_UI__idleInterface);
+    EXPECT_TRUE(extensions && lilv_nodes_contains(extensions, idle)) << "hosts find the idle interface";
+    lilv_nodes_free(extensions);
+    for (LilvNode* node : {ui, required, extension, idle})
+        lilv_node_free(node);
+}
+
+// Hosts lay the audio ports out as a stereo (or mono) pair of buses from their port groups.
+TEST(Lv2Bundle, TheAudioPortsFormAStereoOrMonoGroupEachWay)
+{
+    Lv2World world;
+    LilvNode* group = world.uri("http://lv2plug.in/ns/ext/port-groups#group");
+    LilvNode* designation = world.uri(LV2_CORE__designation);
+    LilvNode* type = world.uri("http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+    LilvNode* mainInput = world.uri("http://lv2plug.in/ns/ext/port-groups#mainInput");
+    LilvNode* mainOutput = world.uri("http://lv2plug.in/ns/ext/port-groups#mainOutput");
+    const std::string pg = "http://lv2plug.in/ns/ext/port-groups#";
+    for (const PluginCase& plugin : kPlugins) {
+        const LilvPlugin* found = world.plugin(plugin.uri);
+        ASSERT_NE(found, nullptr) << plugin.uri;
+        const std::string groupType = pg + (plugin.channels == 2 ? "StereoGroup" : "MonoGroup");
+        for (int output = 0; output < 2; ++output) {
+            LilvNodes* main = lilv_plugin_get_value(found, output ? mainOutput : mainInput);
+            ASSERT_TRUE(main && lilv_nodes_size(main) == 1) << plugin.uri;
+            const LilvNode* mainGroup = lilv_nodes_get_first(main);
+            LilvNodes* types = lilv_world_find_nodes(world.world(), mainGroup, type, nullptr);
+            LilvNode* expectedType = world.uri(groupType);
+            EXPECT_TRUE(types && lilv_nodes_contains(types, expectedType)) << plugin.uri;
+            lilv_node_free(expectedType);
+            lilv_nodes_free(types);
+            for (int channel = 0; channel < plugin.channels; ++channel) {
+                const uint32_t index = output ? audioOutputPort(plugin.channels, channel) : audioInputPort(channel);
+                const LilvPort* port = lilv_plugin_get_port_by_index(found, index);
+                LilvNode* portGroup = lilv_port_get(found, port, group);
+                EXPECT_TRUE(portGroup && lilv_node_equals(portGroup, mainGroup)) << plugin.uri << " port " << index;
+                LilvNode* role = lilv_port_get(found, port, designation);
+                const char* expectedRole = plugin.channels == 1 ? "center" : channel == 0 ? "left" : "right";
+                EXPECT_EQ(nodeText(role), pg + expectedRole) << plugin.uri << " port " << index;
+                lilv_node_free(role);
+                lilv_node_free(portGroup);
+            }
+            lilv_nodes_free(main);
+        }
+    }
+    for (LilvNode* node : {group, designation, type, mainInput, mainOutput})
+        lilv_node_free(node);
 }
 
 // What hosts and lv2lint look for besides the ports: a licence, and the bank, the one property

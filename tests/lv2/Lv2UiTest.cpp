@@ -11,6 +11,7 @@
 #include "StateImages.h"
 #include "X11TestHost.h"
 
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include "lv2/atom/atom.h"
@@ -340,7 +341,7 @@ protected:
     {
         drive([name](Input& in) {
             in.click(195, 292);
-            in.wait(100);
+            in.waitForTextField();
             in.type(name);
             in.tap(XK_Return);
         });
@@ -952,6 +953,21 @@ TEST(Lv2UiZoom, OpensAtTheHostsScaleFactorAndAsksForItsSize)
         EXPECT_EQ(attributes.width, c.width);
         EXPECT_EQ(attributes.height, c.height);
     }
+
+    // A desktop at 192 dpi (Xft.dpi, as xrdb sets it) outweighs a host's smaller scale.
+    const std::string resources = "Xft.dpi:\t192\n";
+    const Window root = DefaultRootWindow(host.display());
+    XChangeProperty(host.display(), root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.c_str()), static_cast<int>(resources.size()));
+    XSync(host.display(), False);
+    for (float factor : {1.0f, 0.0f}) {
+        SCOPED_TRACE(factor);
+        UiHost ui(world, host.parent(), kStereoUri, true, factor);
+        ASSERT_NE(ui.handle, nullptr);
+        EXPECT_EQ(ui.askedSize, std::make_pair(800, 618));
+    }
+    XDeleteProperty(host.display(), root, XA_RESOURCE_MANAGER);
+    XSync(host.display(), False);
 }
 
 TEST(Lv2UiLifetime, AHostWindowDestroyedFirstClosesTheUiQuietly)

@@ -38,6 +38,17 @@ for uri in $plugins; do
   grep -q "Extension Data: *http://lv2plug.in/ns/ext/state#interface" <<<"$info" || fail "$uri: no state interface"
   grep -A2 "http://quorvel-audio.eu/lv2/graywick#ui" <<<"$info" | grep -q "Class: *http://lv2plug.in/ns/extensions/ui#X11UI" \
     || fail "$uri: no X11 UI"
+  # The Ratio: a logarithmic slider with named steps, not a list (hosts step a list evenly).
+  ratio=$(sed -n '/Port 1:/,/Port 2:/p' <<<"$info")
+  grep -q "Properties: *http://lv2plug.in/ns/ext/port-props#logarithmic" <<<"$ratio" || fail "$uri: Ratio not logarithmic"
+  ! grep -q "lv2core#enumeration" <<<"$ratio" || fail "$uri: Ratio is a list"
+  [ "$(grep -c ':1"' <<<"$ratio")" -eq 7 ] || fail "$uri: Ratio steps not named"
+  # Every audio port in its group, with its channel.
+  roles=$(grep -E "^\s+Designation: *http://lv2plug.in/ns/ext/port-groups#" <<<"$info" | sed 's/.*#//' | tr '\n' ' ')
+  [ "$uri" = "${uri%-mono}" ] && expected="left right left right " || expected="center center "
+  [ "$roles" = "$expected" ] || fail "$uri: audio port designations: $roles"
+  [ "$(grep -cE '^\s+Group: *http://quorvel-audio.eu/lv2/graywick#(stereo|mono)-(in|out)' <<<"$info")" -eq $((ports - 9)) ] \
+    || fail "$uri: audio ports without their group"
 done
 
 if command -v sord_validate >/dev/null; then

@@ -11,11 +11,11 @@ out=$1
 linux=$out/linux-x86_64
 mkdir -p "$linux" "$out/windows-x64" "$out/windows-x86"
 
-strip --strip-unneeded -o "$linux/QuorvelGraywick.so" build/linux/bin/QuorvelGraywick.so
+strip --strip-unneeded --remove-section=.comment -o "$linux/QuorvelGraywick.so" build/linux/bin/QuorvelGraywick.so
 mkdir -p "$linux/QuorvelGraywick.lv2"
 cp build/linux/lv2-bundles/QuorvelGraywick.lv2/*.ttl "$linux/QuorvelGraywick.lv2/"
 for binary in QuorvelGraywick.so QuorvelGraywick_ui.so; do
-  strip --strip-unneeded -o "$linux/QuorvelGraywick.lv2/$binary" "build/linux/lv2-bundles/QuorvelGraywick.lv2/$binary"
+  strip --strip-unneeded --remove-section=.comment -o "$linux/QuorvelGraywick.lv2/$binary" "build/linux/lv2-bundles/QuorvelGraywick.lv2/$binary"
 done
 x86_64-w64-mingw32-strip --strip-unneeded -o "$out/windows-x64/QuorvelGraywick.dll" build/win64/bin/QuorvelGraywick.dll
 i686-w64-mingw32-strip --strip-unneeded -o "$out/windows-x86/QuorvelGraywick.dll" build/win32/bin/QuorvelGraywick.dll
@@ -36,7 +36,9 @@ for entry in "${clap_and_vst3[@]}"; do
   mkdir -p "$(dirname "$out/$file")"
   built=$(find "build/$tree" -path "$pattern" -type f ! -path '*/CMakeFiles/*' 2>/dev/null | head -1)
   if [ -n "$built" ] && [ -n "$strip_program" ]; then
-    "$strip_program" --strip-unneeded -o "$out/$file" "$built"
+    sections=()
+    [ "$strip_program" = strip ] && sections=(--remove-section=.comment)
+    "$strip_program" --strip-unneeded ${sections[@]+"${sections[@]}"} -o "$out/$file" "$built"
   elif [ -n "$built" ]; then
     cp "$built" "$out/$file"
   elif [ -f "dist/$file" ]; then
@@ -45,3 +47,12 @@ for entry in "${clap_and_vst3[@]}"; do
     echo "stand-in for $file (not built yet)" >"$out/$file"
   fi
 done
+
+# The user's manual: as the linux tests just built it, else as the main job left it, else made here.
+if [ -f build/linux/tests/manual/manual/index.html ]; then
+  cp -r build/linux/tests/manual/manual "$out/manual"
+elif [ -f dist/manual/index.html ]; then
+  cp -r dist/manual "$out/manual"
+else
+  bash scripts/manual.sh --out "$out/manual" >/dev/null
+fi

@@ -1,5 +1,5 @@
-// The Windows DLL carries every editor picture as a BITMAP resource that decodes.
-#include "BitmapDecoder.h"
+// The Windows DLL carries every editor picture at every zoom as a packed PNG resource.
+#include "PackedPicture.h"
 #include "PluginUnderTest.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +17,23 @@ BOOL CALLBACK collectId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR ids)
 }
 } // namespace
 
-TEST(WindowsResources, EveryPictureIsInTheDll)
+TEST(WindowsResources, EveryPictureIsInTheDllAtEveryZoom)
 {
     HMODULE dll = LoadLibraryExA(testsupport::pluginPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(dll, nullptr);
-    std::vector<int> ids;
-    EnumResourceNamesW(dll, MAKEINTRESOURCEW(2) /* RT_BITMAP */, collectId, reinterpret_cast<LONG_PTR>(&ids));
-    EXPECT_EQ(ids.size(), 21u);
-    for (int id : ids) {
-        HRSRC found = FindResourceW(dll, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(2));
-        ASSERT_NE(found, nullptr) << id;
-        HGLOBAL loaded = LoadResource(dll, found);
-        const auto* data = static_cast<const std::uint8_t*>(LockResource(loaded));
-        qgres::DecodedBitmap bitmap;
-        EXPECT_TRUE(qgres::decodeDib(data, SizeofResource(dll, found), bitmap)) << id;
-        EXPECT_GT(bitmap.width, 0) << id;
+    for (const wchar_t* type : {L"PNG100", L"PNG150", L"PNG200"}) {
+        std::vector<int> ids;
+        EnumResourceNamesW(dll, type, collectId, reinterpret_cast<LONG_PTR>(&ids));
+        EXPECT_EQ(ids.size(), 21u);
+        for (int id : ids) {
+            HRSRC found = FindResourceW(dll, MAKEINTRESOURCEW(id), type);
+            ASSERT_NE(found, nullptr) << id;
+            HGLOBAL loaded = LoadResource(dll, found);
+            const auto* data = static_cast<const std::uint8_t*>(LockResource(loaded));
+            int frames = 0;
+            EXPECT_TRUE(qgres::packedFrameCount(data, SizeofResource(dll, found), frames)) << id;
+            EXPECT_GT(frames, 0) << id;
+        }
     }
     FreeLibrary(dll);
 }

@@ -1,9 +1,7 @@
-// How a test program finds a picture by id on its platform: the resource section on Windows,
-// the embedded table elsewhere. Both answer with the DIB (the .bmp file minus its file header).
+// Which pictures a test program carries, by its platform's means: the resource section on
+// Windows, the embedded table elsewhere.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
-bool lookupBitmapDib(int id, std::vector<std::uint8_t>& dib);
-std::vector<int> allBitmapIds();  // ascending
+std::vector<int> allBitmapIds();  // the ids at 100 %, ascending

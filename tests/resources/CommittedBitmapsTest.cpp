@@ -1,10 +1,15 @@
-// The pictures as the plug-in finds them: every id the editor asks for, with its size and its
-// frames, and meter faces whose scale marks sit where the needle points.
+// The pictures as the plug-in finds and decodes them: every id the editor asks for, at each zoom,
+// with its size and its frames, pixel for pixel the committed files, and meter faces whose scale
+// marks sit where the needle points.
 #include "BitmapDecoder.h"
 #include "BitmapLookup.h"
+#include "PixelImage.h"
+#include "platform/DecodedPixels.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -14,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using qgui::PixelImage;
 
 struct Expected {
   int id;
@@ -33,21 +40,20 @@ const Expected kExpected[] = {
     {19999, 12, 42, 3},
 };
 
-qgres::DecodedBitmap load(int id) {
-  std::vector<std::uint8_t> dib;
-  qgres::DecodedBitmap bitmap;
-  if (lookupBitmapDib(id, dib)) qgres::decodeDib(dib.data(), dib.size(), bitmap);
-  return bitmap;
+PixelImage load(int id, int zoom = 100) {
+  PixelImage picture;
+  if (zoom == 100) {
+    qgui::platform::loadResourceBitmap(id, picture);
+  } else {
+    qgui::platform::loadZoomedResourceBitmap(id, zoom, picture);
+  }
+  return picture;
 }
 
-std::uint32_t readU32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | std::uint32_t(bytes[at + 3]) << 24;
-}
-
-bool sameFrame(const qgres::DecodedBitmap& bitmap, int frameHeight, int a, int b) {
-  const std::size_t frameBytes = std::size_t(bitmap.width) * frameHeight * 4;
-  return std::equal(bitmap.rgba.begin() + a * frameBytes, bitmap.rgba.begin() + (a + 1) * frameBytes,
-                    bitmap.rgba.begin() + b * frameBytes);
+bool sameFrame(const PixelImage& picture, int frameHeight, int a, int b) {
+  const std::size_t frameWords = std::size_t(picture.width) * frameHeight;
+  return std::equal(picture.pixels.begin() + a * frameWords, picture.pixels.begin() + (a + 1) * frameWords,
+                    picture.pixels.begin() + b * frameWords);
 }
 
 TEST(CommittedBitmaps, ExactlyTheEditorsIdsAreThere) {
@@ -56,20 +62,16 @@ TEST(CommittedBitmaps, ExactlyTheEditorsIdsAreThere) {
   EXPECT_EQ(allBitmapIds(), expected);
 }
 
-TEST(CommittedBitmaps, EachHasItsSizeAndWholeFrames) {
-  for (const Expected& e : kExpected) {
-    SCOPED_TRACE(e.id);
-    std::vector<std::uint8_t> dib;
-    ASSERT_TRUE(lookupBitmapDib(e.id, dib));
-    // A plain 40-byte info header, 24 bits, uncompressed, bottom-up: what every loader reads.
-    ASSERT_GE(dib.size(), 40u);
-    EXPECT_EQ(readU32(dib, 0), 40u);
-    EXPECT_EQ(std::int32_t(readU32(dib, 8)), e.height);
-    qgres::DecodedBitmap bitmap;
-    ASSERT_TRUE(qgres::decodeDib(dib.data(), dib.size(), bitmap));
-    EXPECT_EQ(bitmap.width, e.width);
-    EXPECT_EQ(bitmap.height, e.height);
-    EXPECT_EQ(bitmap.height % e.frames, 0);
+TEST(CommittedBitmaps, EachHasItsSizeAndWholeFramesAtEveryZoom) {
+  for (int zoom : {100, 150, 200}) {
+    for (const Expected& e : kExpected) {
+      SCOPED_TRACE(::testing::Message() << e.id << " at " << zoom << " %");
+      const PixelImage picture = load(e.id, zoom);
+      // Zoomed frames are drawn at the zoom, rounded down to whole pixels.
+      EXPECT_EQ(picture.width, e.width * zoom / 100);
+      EXPECT_EQ(picture.height, e.height / e.frames * zoom / 100 * e.frames);
+      for (std::uint32_t pixel : picture.pixels) ASSERT_EQ(pixel >> 24, 0xffu) << "not opaque";
+    }
   }
 }
 
@@ -78,21 +80,21 @@ TEST(CommittedBitmaps, NeighbouringFramesDiffer) {
   for (const Expected& e : kExpected) {
     if (e.frames == 1) continue;
     SCOPED_TRACE(e.id);
-    const qgres::DecodedBitmap bitmap = load(e.id);
-    ASSERT_EQ(bitmap.height, e.height);
+    const PixelImage picture = load(e.id);
+    ASSERT_EQ(picture.height, e.height);
     for (int frame = 1; frame < e.frames; ++frame) {
-      EXPECT_FALSE(sameFrame(bitmap, e.height / e.frames, frame - 1, frame)) << "frame " << frame;
+      EXPECT_FALSE(sameFrame(picture, e.height / e.frames, frame - 1, frame)) << "frame " << frame;
     }
   }
 }
 
-double brightness(const qgres::DecodedBitmap& bitmap, double x, double y) {
-  const std::uint8_t* p = &bitmap.rgba[(std::size_t(std::floor(y)) * bitmap.width + std::size_t(std::floor(x))) * 4];
-  return (p[0] + p[1] + p[2]) / 3.0;
+double brightness(const PixelImage& picture, double x, double y) {
+  const std::uint32_t p = picture.at(int(std::floor(x)), int(std::floor(y)));
+  return (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff)) / 3.0;
 }
 
 // Brightest pixel on the ray from the needle's pivot at the given angle, between the radii.
-double brightestOnRay(const qgres::DecodedBitmap& face, double degrees, double from, double to) {
+double brightestOnRay(const PixelImage& face, double degrees, double from, double to) {
   // The needle turns about (200.5, 155.5) in the window; the face's corner is at (150, 66).
   const double pivotX = 50.5, pivotY = 89.5;
   const double a = degrees * 3.14159265358979323846 / 180;
@@ -109,7 +111,7 @@ TEST(CommittedBitmaps, MeterFacesMarkTheNeedleAngles) {
   const double markDegrees[] = {120.0, 102.48, 90.07, 75.07, 63.79};
   for (int id : {12151, 12153}) {
     SCOPED_TRACE(id);
-    const qgres::DecodedBitmap face = load(id);
+    const PixelImage face = load(id);
     ASSERT_EQ(face.width, 100);
     const double ground = brightestOnRay(face, 60.5, 80, 81.5);  // beyond the scale's end
     for (double degrees : markDegrees) {
@@ -121,36 +123,71 @@ TEST(CommittedBitmaps, MeterFacesMarkTheNeedleAngles) {
   }
 }
 
-#ifdef QG_RESOURCES_DIR
-std::string readText(const std::string& path) {
+std::vector<std::uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  return text.str();
+  const std::string bytes = text.str();
+  return {bytes.begin(), bytes.end()};
 }
 
-TEST(CommittedBitmaps, ResourceScriptNamesEveryPictureAndItsFile) {
-  const std::string script = readText(std::string(QG_RESOURCES_DIR) + "/resources.rc");
-  std::map<int, std::string> files;
-  const std::regex entry(R"re((\d+)[ \t]+BITMAP[ \t]+"([^"]+)")re");
-  for (std::sregex_iterator it(script.begin(), script.end(), entry), end; it != end; ++it) {
-    files[std::stoi((*it)[1])] = (*it)[2];
+// The committed picture drawn for zoom: the BMP file at 100 % (read by our own decoder), the PNG
+// file at 150 % and 200 % (read by the platform's).
+PixelImage committedPicture(const std::string& stem, int zoom) {
+  PixelImage picture;
+  const std::string folder = std::string(QG_RESOURCES_DIR) + "/bitmaps/";
+  if (zoom == 100) {
+    const std::vector<std::uint8_t> file = readFile(folder + stem + ".bmp");
+    qgres::DecodedBitmap decoded;
+    if (qgres::decodeBmpFile(file.data(), file.size(), decoded)) qgui::platform::toPixelImage(decoded, picture);
+  } else {
+    const std::vector<std::uint8_t> file = readFile(folder + std::to_string(zoom) + "/" + stem + ".png");
+    qgui::platform::decodePng(file.data(), file.size(), picture);
   }
-  ASSERT_EQ(files.size(), std::size(kExpected));
-  for (const Expected& e : kExpected) {
-    SCOPED_TRACE(e.id);
-    ASSERT_EQ(files.count(e.id), 1u);
-    // The id leads the file name, so a picture cannot be filed under a neighbour's id.
-    EXPECT_EQ(files[e.id].rfind("bitmaps/" + std::to_string(e.id) + "_", 0), 0u) << files[e.id];
-    const std::string file = readText(std::string(QG_RESOURCES_DIR) + "/" + files[e.id]);
-    ASSERT_GT(file.size(), 54u);
-    EXPECT_EQ(file.substr(0, 2), "BM");
-    std::vector<std::uint8_t> dib;
-    ASSERT_TRUE(lookupBitmapDib(e.id, dib));
-    EXPECT_TRUE(file.compare(14, std::string::npos, std::string(dib.begin(), dib.end())) == 0)
-        << "the built-in picture differs from the committed file";
-  }
+  return picture;
 }
-#endif
+
+// The binaries carry the pictures packed (tools/artwork --pack, run by the artwork_pack target):
+// each must decode to exactly the committed picture, or the packed set is stale.
+TEST(CommittedBitmaps, EveryPackedPictureDecodesToTheCommittedPixels) {
+  std::ifstream script(std::string(QG_RESOURCES_DIR) + "/resources.rc");
+  std::ostringstream text;
+  text << script.rdbuf();
+  const std::string rc = text.str();
+  const std::regex entry(R"re((\d+)[ \t]+PNG(\d+)[ \t]+"packed/(\d+)/((\d+)_[a-z_]+)\.png")re");
+  std::map<int, int> entriesPerZoom;
+  for (std::sregex_iterator it(rc.begin(), rc.end(), entry), end; it != end; ++it) {
+    const int id = std::stoi((*it)[1]), zoom = std::stoi((*it)[2]);
+    const std::string stem = (*it)[4];
+    SCOPED_TRACE(::testing::Message() << stem << " at " << zoom << " %");
+    // The id leads the file name and the zoom names the folder, so no picture is filed under a
+    // neighbour's id or zoom.
+    EXPECT_EQ(std::stoi((*it)[3]), zoom);
+    EXPECT_EQ(std::stoi((*it)[5]), id);
+    ++entriesPerZoom[zoom];
+    const PixelImage committed = committedPicture(stem, zoom);
+    ASSERT_FALSE(committed.isEmpty()) << "the committed file does not decode";
+    const PixelImage loaded = load(id, zoom);
+    ASSERT_EQ(loaded.width, committed.width);
+    ASSERT_EQ(loaded.height, committed.height);
+    EXPECT_TRUE(loaded.pixels == committed.pixels) << "the packed picture differs: build artwork_pack";
+  }
+  EXPECT_EQ(entriesPerZoom, (std::map<int, int>{{100, 21}, {150, 21}, {200, 21}}));
+}
+
+TEST(CommittedBitmaps, UnknownIdsAndZoomsAreRefused) {
+  PixelImage untouched(2, 2, 0x12345678u);
+  for (int zoom : {100, 150, 200}) {
+    for (int id : {0, -1, 12127, 20000, 0x10000 + 12128}) {
+      EXPECT_FALSE(zoom == 100 ? qgui::platform::loadResourceBitmap(id, untouched)
+                               : qgui::platform::loadZoomedResourceBitmap(id, zoom, untouched))
+          << id << " at " << zoom;
+    }
+  }
+  EXPECT_FALSE(qgui::platform::loadZoomedResourceBitmap(12128, 100, untouched));
+  EXPECT_FALSE(qgui::platform::loadZoomedResourceBitmap(12128, 175, untouched));
+  EXPECT_EQ(untouched.width, 2);
+  EXPECT_EQ(untouched.pixels[0], 0x12345678u);
+}
 
 }  // namespace

@@ -88,6 +88,24 @@ TEST_F(SnapshotTool, PicturesShowTheRequestedState)
     EXPECT_EQ(differences(plain, about, 0, 277, 400, 309), 0);
 }
 
+// A cropped picture is that part of the whole one, at 100 % and scaled with the zoom.
+TEST_F(SnapshotTool, CropsAreThosePixelsOfTheWindow)
+{
+    const Picture whole = snapshot("whole.png", "--set Process=1");
+    const Picture process = snapshot("process.png", "--set Process=1 --crop 262,46,106,78");
+    ASSERT_EQ(process.width, 106);
+    ASSERT_EQ(process.height, 78);
+    int differing = 0;
+    for (int y = 0; y < 78; ++y)
+        for (int x = 0; x < 106; ++x)
+            differing += process.at(x, y) != whole.at(262 + x, 46 + y);
+    EXPECT_EQ(differing, 0);
+    const Picture zoomed = snapshot("zoomed.png", "--set Process=1 --zoom 150 --crop 261,47,3,3");
+    EXPECT_EQ(zoomed.width, 5);  // 391.5 to 396 is covered by pixels 391 to 395
+    EXPECT_EQ(zoomed.height, 5); // 70.5 to 75: pixels 70 to 74
+    EXPECT_EQ(snapshot("corner.png", "--zoom 200 --crop 399,308,1,1").width, 2);
+}
+
 TEST_F(SnapshotTool, RefusesWhatItCannotDo)
 {
     EXPECT_NE(run(""), 0);
@@ -95,6 +113,8 @@ TEST_F(SnapshotTool, RefusesWhatItCannotDo)
     EXPECT_NE(run("--set Nothing=1 " + folder + "/x.png"), 0);
     EXPECT_NE(run("--input " + folder + "/missing.wav " + folder + "/x.png"), 0);
     EXPECT_NE(run("--set Time=1 /nonexistent-folder/x.png"), 0);
+    for (const char* crop : {"300,0,101,10", "0,300,10,10", "1,2,3", "0,0,0,5", "-1,0,5,5", "1,2,3,4x"})
+        EXPECT_NE(run(std::string("--crop ") + crop + " " + folder + "/x.png"), 0) << crop;
 }
 
 } // namespace

@@ -138,7 +138,7 @@ TEST(Vst3EditorX11, RunsFromTheHostsRunLoopAndTalksToTheHost)
     plugin->handler().clear();
     host.drive(idle, [](x11test::Input& in) {
         in.click(195, 292);
-        in.wait(100);
+        in.waitForTextField();
         in.type("Renamed");
         in.tap(XK_Return);
     });

@@ -1,6 +1,12 @@
 #!/bin/bash
 # Runs the VST3 SDK's validator with its extensive tests on the bundle; says loudly when it cannot.
+# A second argument, the sanitizer run-time of a sanitizer build, is preloaded into the validator
+# alone, as a host is run on such a build; there the standard suite runs (the extensive one's
+# real-time races take many minutes under the sanitizers, and the plain build runs it).
 bundle="$1"
+preload="${2:-}"
+suite=-e
+[[ -n "$preload" ]] && suite=
 validator="${QG_VST3_VALIDATOR:-}"
 if [[ -z "$validator" || ! -x "$validator" ]]; then
   echo "!! VST3 validator NOT RUN: set QG_VST3_VALIDATOR to the validator program (scripts/test.sh does where ../shared/tools/vst3/validator exists)"
@@ -9,7 +15,7 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # The validator's real-time tests spin threads: on a loaded machine they can take minutes.
-timeout 840 "$validator" -e "$bundle" >"$log" 2>&1
+timeout 840 env ${preload:+LD_PRELOAD="$preload"} "$validator" $suite "$bundle" >"$log" 2>&1
 status=$?
 grep -E "^Result:|failed|Failed|ERROR" "$log" | sort | uniq -c
 if [[ $status -ne 0 ]]; then

@@ -2,7 +2,9 @@
 
 #include "NativeFileDialog.h"
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace qgui {
 
@@ -38,9 +40,19 @@ void CNewFileSelector::setTestAnswer(TestAnswer answer)
 bool CNewFileSelector::runModal()
 {
     selected.clear();
-    failed = false;
-    if (!takeTestAnswer())
+    failed = unavailable = false;
+    if (takeTestAnswer())
+        return !selected.empty();
+    bool none = false;
+    if (std::unique_ptr<RunningFileDialog> dialog = startNativeFileDialog(*this, none)) {
+        while (!dialog->finished(selected, failed))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        unavailable = dialog->unavailable();
+    } else if (none) {
+        unavailable = true;
+    } else {
         runNativeFileDialog(*this, selected, failed);
+    }
     return !selected.empty();
 }
 
@@ -67,19 +79,21 @@ bool CNewFileSelector::run(std::function<void(bool chosen)> done)
     if (running)
         return false; // one dialog at a time
     selected.clear();
-    failed = false;
+    failed = unavailable = false;
     if (takeTestAnswer()) {
         done(!selected.empty());
         return true;
     }
-    bool unavailable = false;
-    running = startNativeFileDialog(*this, unavailable);
+    bool none = false;
+    running = startNativeFileDialog(*this, none);
     if (running) {
         whenDone = std::move(done);
         return true;
     }
-    if (unavailable)
+    if (none) {
+        unavailable = true;
         return false;
+    }
     runNativeFileDialog(*this, selected, failed);
     done(!selected.empty());
     return true;
@@ -91,6 +105,7 @@ bool CNewFileSelector::poll()
         return false;
     if (!running->finished(selected, failed))
         return true;
+    unavailable = running->unavailable();
     running.reset();
     // done may release the last reference to this selector: nothing of it is used afterwards.
     std::function<void(bool)> done = std::move(whenDone);

@@ -1,6 +1,6 @@
-// An open or save dialog. On Windows it is the system's common dialog; on Linux the desktop's
-// chooser program (zenity or kdialog), which runs beside the host. Where there is none the
-// selector answers "cancelled". Tests answer it through setTestAnswer.
+// An open or save dialog. On Windows it is the system's common dialog; on Linux the desktop's file
+// chooser portal, else its chooser program (zenity or kdialog), either beside the host. Where there
+// is none the selector answers "cancelled" and says so. Tests answer it through setTestAnswer.
 #pragma once
 
 #include "CFileExtension.h"
@@ -46,6 +46,8 @@ public:
     bool poll();
     // After an answer that chose nothing: true when the dialog failed rather than being cancelled.
     bool hasFailed() const { return failed; }
+    // After an answer that chose nothing: true when there turned out to be no dialog to show.
+    bool isUnavailable() const { return unavailable; }
     int getNumSelectedFiles() const { return static_cast<int>(selected.size()); }
     // Null for an index out of range.
     const char* getSelectedFile(int index) const;
@@ -82,6 +84,7 @@ private:
     void* ownerWindow = nullptr;
     std::vector<std::string> selected;
     bool failed = false;
+    bool unavailable = false;
     std::unique_ptr<RunningFileDialog> running;
     std::function<void(bool)> whenDone;
 };

@@ -327,10 +327,4 @@ bool FileChooserProcess::finished(std::vector<std::string>& chosen, bool& failed
     return true;
 }
 
-void FileChooserProcess::wait(std::vector<std::string>& chosen, bool& failed)
-{
-    while (!finished(chosen, failed))
-        usleep(10000);
-}
-
 } // namespace qgui

@@ -1,4 +1,4 @@
-// The desktop's file chooser as a child process (zenity, else kdialog): started with the
+// The desktop's chooser program as a child process (zenity, else kdialog): started with the
 // selector's title, filters and start folder, it runs beside the host while the editor goes on;
 // its answer is what it wrote when its output ends.
 #pragma once
@@ -39,8 +39,6 @@ public:
 
     // Without waiting: true once the chooser has answered.
     bool finished(std::vector<std::string>& chosen, bool& failed) override;
-    // Waits for the chooser's answer.
-    void wait(std::vector<std::string>& chosen, bool& failed);
 
     // More output than a few paths is no answer: the chooser is ended.
     static constexpr std::size_t kOutputCap = 16 * 1024;

@@ -20,6 +20,8 @@ public:
     // True once it has ended; chosen then holds the path, or nothing when cancelled or when it
     // failed, which failed then says.
     virtual bool finished(std::vector<std::string>& chosen, bool& failed) = 0;
+    // Once finished: it found no dialog to show after all (nothing was chosen, nothing failed).
+    virtual bool unavailable() const { return false; }
 };
 
 // Starts the platform's dialog beside the host where it is a separate program. Null where the

@@ -1,4 +1,4 @@
-// Turns a decoded resource picture (RGBA bytes) into the toolkit's pixel layout.
+// Turns a decoded BMP picture (RGBA bytes) into the toolkit's pixel layout.
 #pragma once
 
 #include "BitmapDecoder.h"

@@ -130,6 +130,9 @@ public:
     // The descriptor that becomes readable when events for processEvents arrive, for a host that
     // watches descriptors (the X connection); -1 where events need no such watch.
     virtual int eventDescriptor() const { return -1; }
+    // Events already read from the descriptor and not yet handled: any request that waits for the
+    // server reads what has arrived meanwhile, and the descriptor then no longer shows it.
+    virtual bool hasQueuedEvents() const { return false; }
 };
 
 } // namespace qgui

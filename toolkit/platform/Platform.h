@@ -4,6 +4,8 @@
 
 #include "IPlatformFrame.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace qgui {
@@ -29,6 +31,10 @@ int screenScalePercent(void* parent);
 bool loadResourceBitmap(int id, PixelImage& out);
 // The same picture drawn for zoom 150 or 200 (percent); false when the module has none.
 bool loadZoomedResourceBitmap(int id, int zoom, PixelImage& out);
+
+// A PNG file's pixels, premultiplied as PixelImage holds them, by the platform's own decoder (cairo,
+// GDI+); false, with out untouched, when the bytes do not decode.
+bool decodePng(const std::uint8_t* data, std::size_t size, PixelImage& out);
 
 } // namespace platform
 } // namespace qgui

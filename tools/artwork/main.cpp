@@ -3,9 +3,11 @@
 //   qg_artwork --zoom 150|200 --out DIR  the same pictures drawn at 150 % or 200 %, as PNG files
 //   qg_artwork --contact-sheet FILE.png  every picture, labelled, on one sheet
 //   qg_artwork --preview FILE.png [--scale N]  the composed window, plain and with the about screen
+//   qg_artwork --pack RESOURCES_DIR      the committed pictures, packed as the binaries carry them
 #include "BmpWriter.h"
 #include "Catalogue.h"
 #include "ContactSheet.h"
+#include "PackCommitted.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +17,8 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: qg_artwork [--zoom 150|200] --out DIR | --contact-sheet FILE.png | --preview FILE.png [--scale N]\n");
+               "usage: qg_artwork [--zoom 150|200] --out DIR | --contact-sheet FILE.png | --preview FILE.png [--scale N]\n"
+               "       qg_artwork --pack RESOURCES_DIR\n");
   return 1;
 }
 
@@ -33,7 +36,9 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return usage();
     const std::string value = argv[++i];
-    if (option == "--out") {
+    if (option == "--pack") {
+      return art::packCommittedPictures(value) ? 0 : 2;
+    } else if (option == "--out") {
       outDirectory = value;
     } else if (option == "--contact-sheet") {
       sheetPath = value;

@@ -10,17 +10,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char* kDefaultProgram = "Make it Pump";
 
 const char* const kUsage =
-    "usage: qg-demo [--out DIR] [--program N|NAME] [--plugin PATH] [--seconds S]\n"
+    "usage: qg-demo [--out DIR] [--program N|NAME] [--set NAME=VALUE]... [--plugin PATH] [--seconds S]\n"
     "Synthesises a drum-and-bass loop, renders it through a factory program of Quorvel Graywick\n"
     "and writes DIR/in.wav, DIR/out.wav and DIR/levels.png (input and output level over time).\n"
     "  --out DIR          output folder, made if missing (default: demo)\n"
     "  --program N|NAME   factory program by number or name (default: \"Make it Pump\")\n"
+    "  --set NAME=VALUE   then a parameter by name or index, normalised value 0..1; may be repeated\n"
     "  --plugin PATH      the plug-in binary (default: QuorvelGraywick.so beside this program)\n"
     "  --seconds S        length of the loop, 1 to 600 (default: 8)\n";
 
@@ -85,6 +87,7 @@ int main(int argc, char** argv)
 {
     std::string folder = "demo", program = kDefaultProgram, pluginPath = render::defaultPluginPath();
     double seconds = 8.0;
+    std::vector<std::string> assignments;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -96,6 +99,10 @@ int main(int argc, char** argv)
             seconds = std::strtod(argv[++i], &end);
             if (*end != '\0' || !(seconds >= 1.0 && seconds <= 600.0))
                 return fail("--seconds needs a number from 1 to 600", 2);
+            continue;
+        }
+        if (arg == "--set" && i + 1 < argc) {
+            assignments.push_back(argv[++i]);
             continue;
         }
         if ((arg == "--out" || arg == "--program" || arg == "--plugin") && i + 1 < argc) {
@@ -123,6 +130,9 @@ int main(int argc, char** argv)
         return fail(error);
     if (!session->selectProgram(program, error))
         return fail(error);
+    for (const std::string& assignment : assignments)
+        if (!session->setParameter(assignment, error))
+            return fail(error);
     const std::string programName = session->plugin().programName();
     session->start();
 
@@ -150,6 +160,11 @@ int main(int argc, char** argv)
     const double peakIn = decibels(peakOf(input)), peakOut = decibels(peakOf(output));
     const double rmsIn = decibels(rmsOf(input)), rmsOut = decibels(rmsOf(output));
     std::printf("program:        %s\n", programName.c_str());
+    // The five controls as the editor and the host show them.
+    std::printf("settings:       Process %s, Ratio %s, Time %s, Compression %s, Output %s dB\n",
+                session->plugin().parameterDisplay(0).c_str(), session->plugin().parameterDisplay(2).c_str(),
+                session->plugin().parameterDisplay(4).c_str(), session->plugin().parameterDisplay(5).c_str(),
+                session->plugin().parameterDisplay(6).c_str());
     std::printf("peak level:     in %6.2f dBFS, out %6.2f dBFS, change %+6.2f dB\n", peakIn, peakOut, peakOut - peakIn);
     std::printf("average (RMS):  in %6.2f dBFS, out %6.2f dBFS, change %+6.2f dB\n", rmsIn, rmsOut, rmsOut - rmsIn);
     std::printf("crest factor:   in %6.2f dB,   out %6.2f dB\n", peakIn - rmsIn, peakOut - rmsOut);

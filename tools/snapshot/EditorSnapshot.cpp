@@ -53,7 +53,7 @@ void EditorSnapshot::click(double x, double y)
     }
 }
 
-bool EditorSnapshot::writePng(const std::string& path, std::string& error)
+bool EditorSnapshot::writePng(const std::string& path, std::string& error, const Area* area)
 {
     qgui::CFrame* frame = frameOf(effect);
     qgui::PixelImage image;
@@ -61,10 +61,19 @@ bool EditorSnapshot::writePng(const std::string& path, std::string& error)
         error = "the editor window has no picture";
         return false;
     }
-    // The picture is premultiplied ARGB in native words, as cairo keeps ARGB32.
+    Area all{0, 0, image.width, image.height};
+    if (!area)
+        area = &all;
+    if (area->x < 0 || area->y < 0 || area->width < 1 || area->height < 1 || area->x + area->width > image.width
+        || area->y + area->height > image.height) {
+        error = "the area lies outside the " + std::to_string(image.width) + " x " + std::to_string(image.height)
+                + " window";
+        return false;
+    }
+    // The picture is premultiplied ARGB in native words, as cairo keeps ARGB32; an area is a view into it.
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(image.pixels.data()), CAIRO_FORMAT_ARGB32, image.width, image.height,
-        image.width * 4);
+        reinterpret_cast<unsigned char*>(image.pixels.data() + static_cast<size_t>(area->y) * image.width + area->x),
+        CAIRO_FORMAT_ARGB32, area->width, area->height, image.width * 4);
     const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {

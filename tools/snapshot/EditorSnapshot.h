@@ -20,8 +20,12 @@ public:
     void idle();
     // A left click at frame coordinates, as the window delivers it.
     void click(double x, double y);
-    // The window as last painted; false with a reason.
-    bool writePng(const std::string& path, std::string& error);
+    // A part of the window, in window pixels.
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // The window as last painted, or the area of it (none: all); false with a reason.
+    bool writePng(const std::string& path, std::string& error, const Area* area = nullptr);
 
 private:
     AEffect* effect;

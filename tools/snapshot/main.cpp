@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,15 @@ using namespace render;
 namespace {
 
 const char* const kUsage =
-    "usage: qg-snapshot [--program N|NAME] [--set NAME=VALUE]... [--input WAV] [--about] [--zoom 100|150|200] OUT.png\n"
+    "usage: qg-snapshot [--program N|NAME] [--set NAME=VALUE]... [--input WAV] [--about] [--zoom 100|150|200]\n"
+    "                   [--crop X,Y,W,H] OUT.png\n"
     "  --program N|NAME   one of the 33 programs, by number or name\n"
     "  --set NAME=VALUE   a parameter by name or index, normalised value 0..1; may be repeated\n"
     "  --input WAV        process this audio first, with editor idles every 30 ms of it, so that\n"
     "                     the needle shows its gain reduction at the end\n"
     "  --about            the about screen open over the editor\n"
-    "  --zoom PERCENT     the window at 100, 150 or 200 %, drawn with the pictures for it\n";
+    "  --zoom PERCENT     the window at 100, 150 or 200 %, drawn with the pictures for it\n"
+    "  --crop X,Y,W,H     only this part of the window, in pixels at 100 % (scaled with --zoom)\n";
 
 // A host calls the editor's idle about every 30 ms.
 constexpr double kIdleSeconds = 0.03;
@@ -33,6 +36,7 @@ struct Options {
     std::vector<std::string> assignments;
     bool about = false;
     int zoom = 100;
+    std::optional<snapshot::EditorSnapshot::Area> crop;
 };
 
 int fail(const std::string& message)
@@ -73,6 +77,18 @@ bool parse(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             options.zoom = std::stoi(zoom);
+        } else if (arg == "--crop") {
+            std::string text;
+            if (!value(text))
+                return false;
+            snapshot::EditorSnapshot::Area area;
+            char end = 0;
+            if (std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &area.x, &area.y, &area.width, &area.height, &end) != 4
+                || area.x < 0 || area.y < 0 || area.width < 1 || area.height < 1) {
+                error = "--crop takes X,Y,WIDTH,HEIGHT in pixels";
+                return false;
+            }
+            options.crop = area;
         } else if (arg == "--about") {
             options.about = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -162,7 +178,16 @@ int main(int argc, char** argv)
     // The idle paints what the previous one set; two leave the window showing the last state.
     editor.idle();
     editor.idle();
-    if (!editor.writePng(options.output, error))
+    std::optional<snapshot::EditorSnapshot::Area> area = options.crop;
+    if (area) {
+        // Whole pixels that cover the area at this zoom.
+        const auto scaled = [&](int pixels) { return pixels * options.zoom / 100; };
+        const auto scaledEnd = [&](int pixels) { return (pixels * options.zoom + 99) / 100; };
+        area = snapshot::EditorSnapshot::Area{scaled(area->x), scaled(area->y),
+                                              scaledEnd(area->x + area->width) - scaled(area->x),
+                                              scaledEnd(area->y + area->height) - scaled(area->y)};
+    }
+    if (!editor.writePng(options.output, error, area ? &*area : nullptr))
         return fail(error);
     return 0;
 }

@@ -6,7 +6,8 @@
 #include <string>
 
 #ifndef _WIN32
-#include <unistd.h>
+#include "FileChooserProcess.h"
+#include "PortalFileChooser.h"
 #endif
 
 namespace {
@@ -26,28 +27,6 @@ const char* const kCapabilities[] = {"1in1out", "1in2out", "2in2out", "2in1out",
 
 } // namespace
 
-#ifndef _WIN32
-namespace {
-// The first of zenity and kdialog on PATH, as the editor looks for them; empty when neither.
-std::string chooserProgram()
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    for (const char* program : {"zenity", "kdialog"}) {
-        for (size_t start = 0; start <= folders.size();) {
-            size_t end = folders.find(':', start);
-            if (end == std::string::npos)
-                end = folders.size();
-            const std::string candidate = (end > start ? folders.substr(start, end - start) : ".") + "/" + program;
-            if (access(candidate.c_str(), X_OK) == 0)
-                return candidate;
-            start = end + 1;
-        }
-    }
-    return {};
-}
-} // namespace
-#endif
 
 int main(int argc, char** argv)
 {
@@ -92,13 +71,17 @@ int main(int argc, char** argv)
         std::printf("  %-20s %ld\n", capability, static_cast<long>(plugin->canDo(capability)));
 #ifndef _WIN32
     if (e->flags & effFlagsHasEditor) {
-        // Editors on Linux load and save files through the desktop's chooser program.
-        const std::string chooser = chooserProgram();
-        if (chooser.empty())
-            std::printf("\nfile dialogs: neither zenity nor kdialog is installed; install zenity (GNOME and most\n"
-                        "desktops) or kdialog (KDE) to load and save preset and bank files from the editor\n");
+        // Editors on Linux load and save files through the desktop's file chooser portal, else its
+        // chooser program.
+        const bool bus = !qgui::sessionBusAddress().empty();
+        const std::string chooser = qgui::findFileChooserProgram();
+        if (!bus && chooser.empty())
+            std::printf("\nfile dialogs: no session bus for the desktop's file chooser portal, and neither zenity\n"
+                        "nor kdialog is installed; install zenity (GNOME and most desktops) or kdialog (KDE) to\n"
+                        "load and save preset and bank files from the editor\n");
         else
-            std::printf("\nfile dialogs: %s\n", chooser.c_str());
+            std::printf("\nfile dialogs: %s%s%s\n", bus ? "the desktop's file chooser portal where the session has one" : "",
+                        bus && !chooser.empty() ? ", else " : "", chooser.c_str());
     }
 #endif
     return 0;

@@ -1,6 +1,8 @@
-// Bitmaps from the BITMAP resources of the module that holds the code (the plug-in DLL, or the
-// program itself when no DLL entry point stored a handle).
-#include "platform/DecodedPixels.h"
+// Bitmaps from the PNG resources (PNG100, PNG150, PNG200) of the module that holds the code (the
+// plug-in DLL, or the program itself when no DLL entry point stored a handle), decoded by GDI+.
+#include "BitmapDecoder.h"
+#include "PackedPicture.h"
+#include "PixelImage.h"
 #include "platform/Platform.h"
 #include "platform/win32/CodeModule.h"
 
@@ -30,34 +32,29 @@ const void* resourceBytes(int id, const wchar_t* type, DWORD& size)
     return size == 0 ? nullptr : data;
 }
 
-} // namespace
-
-bool platform::loadResourceBitmap(int id, PixelImage& out)
+bool decodePackedPicture(int id, int zoom, PixelImage& out)
 {
     if (id <= 0 || id > 0xffff)
         return false; // not expressible as a numeric resource id
+    const wchar_t* type = zoom == 100 ? L"PNG100" : zoom == 150 ? L"PNG150" : L"PNG200";
     DWORD size = 0;
-    const void* data = resourceBytes(id, MAKEINTRESOURCEW(2), size); // RT_BITMAP
-    if (!data)
+    const auto* data = static_cast<const uint8_t*>(resourceBytes(id, type, size));
+    int frames = 1;
+    PixelImage image;
+    if (!data || !qgres::packedFrameCount(data, size, frames) || !platform::decodePng(data, size, image)
+        || !qgres::restoreFrameOrder(image.pixels.data(), image.width, image.height, frames))
         return false;
-    // A BITMAP resource is the DIB without the file header.
-    qgres::DecodedBitmap decoded;
-    if (!qgres::decodeDib(static_cast<const uint8_t*>(data), size, decoded))
-        return false;
-    toPixelImage(decoded, out);
+    out = std::move(image);
     return true;
 }
 
-// The PNG resources PNG150 and PNG200 under the picture's id, decoded by GDI+.
-bool platform::loadZoomedResourceBitmap(int id, int zoom, PixelImage& out)
+} // namespace
+
+bool platform::decodePng(const std::uint8_t* data, std::size_t size, PixelImage& out)
 {
-    if (id <= 0 || id > 0xffff || (zoom != 150 && zoom != 200))
+    if (!data || size == 0 || size > 0x7fffffff)
         return false;
-    DWORD size = 0;
-    const void* data = resourceBytes(id, zoom == 150 ? L"PNG150" : L"PNG200", size);
-    if (!data)
-        return false;
-    // GDI+ reads pictures from streams: a stream over a copy of the resource's bytes.
+    // GDI+ reads pictures from streams: a stream over a copy of the bytes.
     HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
     void* bytes = copy ? GlobalLock(copy) : nullptr;
     if (!bytes) {
@@ -95,6 +92,16 @@ bool platform::loadZoomedResourceBitmap(int id, int zoom, PixelImage& out)
     }
     stream->Release();
     return decoded;
+}
+
+bool platform::loadResourceBitmap(int id, PixelImage& out)
+{
+    return decodePackedPicture(id, 100, out);
+}
+
+bool platform::loadZoomedResourceBitmap(int id, int zoom, PixelImage& out)
+{
+    return (zoom == 150 || zoom == 200) && decodePackedPicture(id, zoom, out);
 }
 
 } // namespace qgui

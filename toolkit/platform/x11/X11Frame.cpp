@@ -305,6 +305,11 @@ int X11Frame::eventDescriptor() const
     return ConnectionNumber(session->display());
 }
 
+bool X11Frame::hasQueuedEvents() const
+{
+    return XEventsQueued(session->display(), QueuedAlready) > 0;
+}
+
 void X11Frame::processEvents()
 {
     // Callbacks may close the frame and so delete this object: the connection and the flag

@@ -47,6 +47,7 @@ public:
     bool copyPixels(PixelImage& out) const override;
     void processEvents() override;
     int eventDescriptor() const override;
+    bool hasQueuedEvents() const override;
 
     Window getWindow() const { return window; }
 
