@@ -174,6 +174,12 @@ std::string keyControlText(int parameter, float normalised)
     return filter == 0 ? std::string("Off") : std::to_string(static_cast<int>(keyFilterFrequency(filter))) + " Hz";
 }
 
+// The key inputs' group: a side chain of the main input's group.
+std::string keyGroupUri(int channels)
+{
+    return std::string(kStereoUri) + (channels == 2 ? "#stereo-key" : "#mono-key");
+}
+
 // The key controls and key inputs, after every older port: hosts keep port values and connections of
 // saved sessions by index, so the ports of earlier releases keep theirs.
 void writeKeyPorts(std::ostream& out, int channels)
@@ -215,7 +221,9 @@ void writeKeyPorts(std::ostream& out, int channels)
             << "        lv2:index " << keyInputPort(channels, channel) << " ;\n"
             << "        lv2:symbol " << quoted(symbol) << " ;\n"
             << "        lv2:name " << quoted(name) << " ;\n"
-            << "        lv2:portProperty lv2:isSideChain , lv2:connectionOptional ;\n";
+            << "        lv2:portProperty lv2:isSideChain , lv2:connectionOptional ;\n"
+            << "        pg:group <" << keyGroupUri(channels) << "> ;\n"
+            << "        lv2:designation pg:" << (channels == 2 ? (channel == 0 ? "left" : "right") : "center") << " ;\n";
     }
 }
 
@@ -236,6 +244,10 @@ void writeAudioGroups(std::ostream& out, int channels)
             out << " ;\n    pg:source <" << audioGroupUri(channels, false) << ">";
         out << " .\n\n";
     }
+    out << "<" << keyGroupUri(channels) << ">\n"
+        << "    a pg:" << (channels == 2 ? "StereoGroup" : "MonoGroup") << " , pg:InputGroup ;\n"
+        << "    lv2:symbol \"key\" ;\n    rdfs:label \"Sidechain\" ;\n"
+        << "    pg:sideChainOf <" << audioGroupUri(channels, false) << "> .\n\n";
 }
 
 void writePlugin(std::ostream& out, const char* uri, int channels)

@@ -45,9 +45,10 @@ for uri in $plugins; do
   [ "$(grep -c ':1"' <<<"$ratio")" -eq 7 ] || fail "$uri: Ratio steps not named"
   # Every audio port in its group, with its channel.
   roles=$(grep -E "^\s+Designation: *http://lv2plug.in/ns/ext/port-groups#" <<<"$info" | sed 's/.*#//' | tr '\n' ' ')
-  [ "$uri" = "${uri%-mono}" ] && expected="left right left right " || expected="center center "
+  # The key inputs in their own group, a side chain of the input's.
+  [ "$uri" = "${uri%-mono}" ] && expected="left right left right left right " || expected="center center center "
   [ "$roles" = "$expected" ] || fail "$uri: audio port designations: $roles"
-  [ "$(grep -cE '^\s+Group: *http://quorvel-audio.eu/lv2/graywick#(stereo|mono)-(in|out)' <<<"$info")" -eq $((ports - 9)) ] \
+  [ "$(grep -cE '^\s+Group: *http://quorvel-audio.eu/lv2/graywick#(stereo|mono)-(in|out|key)' <<<"$info")" -eq "$([ "$uri" = "${uri%-mono}" ] && echo 6 || echo 3)" ] \
     || fail "$uri: audio ports without their group"
 done
 
