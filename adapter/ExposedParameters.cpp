@@ -17,6 +17,9 @@ const ExposedParameter kParameters[kExposedParameterCount] = {
     {kTime, "Time", 20, false, first.time},
     {kCompression, "Compression", 40, false, first.compression},
     {kOutput, "Output", 60, false, first.output},
+    {kSidechain, "Sidechain", 1, true, 0.0f},
+    {kKeyFilter, "Key Filter", 3, true, 0.0f},
+    {kMix, "Mix", 100, false, 0.0f, true},
 };
 
 double clampUnit(double value)
@@ -44,11 +47,15 @@ const ExposedParameter* findExposedParameter(uint32_t id)
 double plainValue(const ExposedParameter& parameter, double normalised)
 {
     const double unit = clampUnit(normalised);
+    if (parameter.percentBackwards)
+        return 100.0 * (1.0 - unit);
     return parameter.switched ? std::floor(unit * parameter.stepCount + 0.5) : unit;
 }
 
 double normalisedValue(const ExposedParameter& parameter, double plain)
 {
+    if (parameter.percentBackwards)
+        return plain != plain ? 0.0 : 1.0 - clampUnit(plain / 100.0);
     if (!parameter.switched)
         return clampUnit(plain);
     const double step = std::floor(clampUnit(plain / parameter.stepCount) * parameter.stepCount + 0.5);

@@ -22,6 +22,8 @@ std::unique_ptr<HostedEffect> HostedEffect::create(EffectListener* listener)
     hosted->plugin = static_cast<Plugin*>(createEffectInstance(hostCallback));
     if (!hosted->plugin)
         return nullptr;
+    // The formats that have a key input give the spare slots 7..9 their use; VST2 never does.
+    hosted->plugin->enableKeyControls();
     hosted->effectRecord = hosted->plugin->getAeffect();
     hosted->effectRecord->user = hosted.get();
     hosted->listener.store(listener);

@@ -3,6 +3,7 @@
 #include "ParameterModel.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace adapter {
@@ -118,6 +119,71 @@ bool parseScaled(const char* text, double fullScale, bool decibels, double& norm
     return true;
 }
 
+bool parseSidechain(const char* text, double& normalised)
+{
+    if (isWord(text, "internal") || isWord(text, "external")) {
+        normalised = isWord(text, "external") ? 1.0 : 0.0;
+        return true;
+    }
+    return false;
+}
+
+// "Off", or a frequency with or without "Hz": the nearest filter on a logarithmic scale.
+bool parseKeyFilter(const char* text, double& normalised)
+{
+    if (isWord(text, "off")) {
+        normalised = 0.0;
+        return true;
+    }
+    double hertz = 0.0;
+    if (!readNumber(text, hertz) || !(hertz > 0.0))
+        return false;
+    text = skipSpaces(text);
+    if (lower(text[0]) == 'h' && lower(text[1]) == 'z')
+        text += 2;
+    if (*skipSpaces(text) != 0)
+        return false;
+    int best = 1;
+    for (int k = 2; k < kNumKeyFilters; ++k)
+        if (std::fabs(std::log(hertz / keyFilterFrequency(k))) < std::fabs(std::log(hertz / keyFilterFrequency(best))))
+            best = k;
+    normalised = static_cast<float>(best) / static_cast<float>(kNumKeyFilters - 1);
+    return true;
+}
+
+// A percentage with or without "%"; Mix's normalised value runs from 100 % down.
+bool parseMix(const char* text, double& normalised)
+{
+    double percent = 0.0;
+    if (!readNumber(text, percent))
+        return false;
+    text = skipSpaces(text);
+    if (*text == '%')
+        ++text;
+    if (*skipSpaces(text) != 0)
+        return false;
+    normalised = 1.0 - clampUnit(percent / 100.0);
+    return true;
+}
+
+// The key controls' texts; the VST2 build shows its spare slots as " " and never asks for these.
+bool keyControlDisplay(int index, float v, char* text, std::size_t size)
+{
+    switch (index) {
+    case kSidechain: std::snprintf(text, size, "%s", externalKeyFor(v) ? "External" : "Internal"); return true;
+    case kKeyFilter: {
+        const int filter = keyFilterFor(v);
+        if (filter == 0)
+            std::snprintf(text, size, "Off");
+        else
+            std::snprintf(text, size, "%d Hz", static_cast<int>(keyFilterFrequency(filter)));
+        return true;
+    }
+    case kMix: std::snprintf(text, size, "%d %%", static_cast<int>(std::floor(100.0 * mixFor(v) + 0.5))); return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 void displayText(int index, double normalised, char* text, std::size_t size)
@@ -126,7 +192,8 @@ void displayText(int index, double normalised, char* text, std::size_t size)
         return;
     char display[32] = {};
     float value = static_cast<float>(normalised);
-    parameterDisplay(index, clampParameter(value), display);
+    if (!keyControlDisplay(index, clampParameter(value), display, sizeof display))
+        parameterDisplay(index, clampParameter(value), display);
     std::size_t length = std::strlen(display);
     if (length >= size)
         length = size - 1;
@@ -146,6 +213,9 @@ bool parseParameterText(int index, const char* text, double& normalised)
     case kTime: ok = parseScaled(text, 10.0, false, parsed); break;
     case kCompression: ok = parseScaled(text, 10.0, false, parsed); break;
     case kOutput: ok = parseScaled(text, 30.0, true, parsed); break;
+    case kSidechain: ok = parseSidechain(text, parsed); break;
+    case kKeyFilter: ok = parseKeyFilter(text, parsed); break;
+    case kMix: ok = parseMix(text, parsed); break;
     default: break;
     }
     if (ok)

@@ -78,6 +78,32 @@ void kernelBench(benchmark::State& state, bool stereo, bool valve, Programme pro
                                                                   benchmark::Counter::kInvert);
 }
 
+// The keyed kernel as the key controls set it: the key (here the other programme) through the 120 Hz
+// filter, and Mix 50 %. Compare with the plain kernel's row of the same channels and precision.
+void keyedBench(benchmark::State& state)
+{
+    KernelSetup setup(false);
+    setup.values.externalKey = true;
+    setup.values.keyFilterFrequency = 120.0;
+    setup.values.mix = 0.5;
+    const std::vector<float> inL(signal(Programme::Attacks, 0).begin(), signal(Programme::Attacks, 0).end());
+    const std::vector<float> inR(signal(Programme::Attacks, 1).begin(), signal(Programme::Attacks, 1).end());
+    const std::vector<float> key(signal(Programme::Steady, 0).begin(), signal(Programme::Steady, 0).end());
+    std::vector<float> outL(kBlock), outR(kBlock);
+    int offset = 0;
+    for (auto _ : state) {
+        const dsp::BlockChannels<float> io{inL.data() + offset, inR.data() + offset, outL.data(), outR.data()};
+        dsp::processKeyedBlock(setup.path, setup.values, io, key.data() + offset, key.data() + offset, kBlock, true);
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::DoNotOptimize(outR.data());
+        benchmark::ClobberMemory();
+        offset = (offset + kBlock) % (kSignalFrames - kBlock);
+    }
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(static_cast<double>(kBlock) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
+}
+
 // The transcendental work one sample needs at least: a sine and cosine of the envelope cutoff, a square root
 // and one curve evaluation, as independent work over an array (no sample waits for the previous one), with
 // the array forms the kernels use.
@@ -134,6 +160,8 @@ void registerAll()
                             kernelBench<float>(s, stereo, valve, programme);
                         });
                 }
+    registeredNames().push_back("stereo/float/Clear/attacks/keyed-120Hz-mix50");
+    benchmark::RegisterBenchmark("stereo/float/Clear/attacks/keyed-120Hz-mix50", keyedBench);
 }
 
 // Collects each run's ns/frame and closes with a table of ratios to the floor.

@@ -68,16 +68,32 @@ bool usableChannels(const clap_audio_buffer& buffer, int& count)
     return true;
 }
 
+// The key port's channels when it has as many as the main input (the port declares that many) or one (a
+// mono key feeds both sides); anything else leaves the detector on the main input.
 template <typename Sample>
-bool processAudio(AEffect& record, const clap_process& process, const InputChanges& changes)
+void offerKey(Plugin& effect, const clap_process& process, int inputs)
+{
+    int keys = 0;
+    const bool usable = process.audio_inputs_count > kKeyPort &&
+                        usableChannels<Sample>(process.audio_inputs[kKeyPort], keys) &&
+                        (process.audio_inputs[kKeyPort].channel_count == static_cast<uint32_t>(inputs) ||
+                         process.audio_inputs[kKeyPort].channel_count == 1);
+    Sample** key = usable ? channelsOf<Sample>(process.audio_inputs[kKeyPort]) : nullptr;
+    effect.setKeyInput(static_cast<const Sample*>(key ? key[0] : nullptr), key ? key[keys - 1] : nullptr);
+}
+
+template <typename Sample>
+bool processAudio(adapter::HostedEffect& hosted, const clap_process& process, const InputChanges& changes)
 {
     const clap_audio_buffer& in = process.audio_inputs[0];
     clap_audio_buffer& out = process.audio_outputs[0];
     int inputs = 0, outputs = 0;
     if (!usableChannels<Sample>(in, inputs) || !usableChannels<Sample>(out, outputs))
         return false;
-    adapter::processWithChanges(record, channelsOf<Sample>(in), inputs, channelsOf<Sample>(out), outputs,
+    offerKey<Sample>(hosted.effect(), process, inputs);
+    adapter::processWithChanges(hosted.record(), channelsOf<Sample>(in), inputs, channelsOf<Sample>(out), outputs,
                                 process.frames_count, changes);
+    hosted.effect().clearKeyInput();
     // Nothing is claimed constant: a compressor's output is only silent by chance.
     out.constant_mask = 0;
     return true;
@@ -244,7 +260,7 @@ clap_process_status ClapPlugin::process(const clap_process& p)
     if (p.audio_inputs_count < 1 || p.audio_outputs_count < 1 || !p.audio_inputs || !p.audio_outputs)
         return kProcessError;
     const bool wide = p.audio_outputs[0].data64 && p.audio_inputs[0].data64;
-    const bool done = wide ? processAudio<double>(record, p, changes) : processAudio<float>(record, p, changes);
+    const bool done = wide ? processAudio<double>(*effect, p, changes) : processAudio<float>(*effect, p, changes);
     return done ? kProcessContinue : kProcessError;
 }
 

@@ -14,6 +14,9 @@ namespace clapplugin {
 
 extern const clapabi::clap_plugin_descriptor kDescriptor;
 
+// The key input: the second audio input port, index and id 1.
+constexpr uint32_t kKeyPort = 1;
+
 class ClapPlugin final : public adapter::EffectListener {
 public:
     // The instance behind a plug-in pointer a host hands back; null for a pointer that is not one.

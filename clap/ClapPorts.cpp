@@ -1,5 +1,6 @@
 // clap.audio-ports, clap.audio-ports-config and its info extension: one main input and output in
-// the layouts the effect's pin logic supports; clap.latency; the gain-adjustment metering draft.
+// the layouts the effect's pin logic supports, and a key input ("Sidechain") with as many channels
+// as the main input; clap.latency; the gain-adjustment metering draft.
 #include "ClapPlugin.h"
 
 #include "Transcendentals.h"
@@ -37,14 +38,23 @@ void copyName(char* target, const char* source)
     target[kNameSize - 1] = 0;
 }
 
-// Port index 0 (the only one) of a layout.
+// Port index 0 of a layout, or the key (input index 1).
 bool describePort(ChannelLayout layout, uint32_t index, bool isInput, clap_audio_port_info* info)
 {
-    if (index != 0 || !info)
+    if (index > (isInput ? kKeyPort : 0u) || !info)
         return false;
     std::memset(info, 0, sizeof *info);
     const int ins = adapter::inputChannels(layout);
     const int outs = adapter::outputChannels(layout);
+    if (index == kKeyPort) {
+        info->id = kKeyPort;
+        copyName(info->name, "Sidechain");
+        info->flags = kAudioPortSupports64Bits | kAudioPortRequiresCommonSampleSize;
+        info->channel_count = static_cast<uint32_t>(ins);
+        info->port_type = portType(ins);
+        info->in_place_pair = kInvalidId;
+        return true;
+    }
     const int channels = isInput ? ins : outs;
     info->id = 0;
     copyName(info->name, isInput ? "Input" : "Output");
@@ -67,7 +77,7 @@ const LayoutConfig* configById(clap_id id)
 } // namespace
 
 const clap_plugin_audio_ports ClapPlugin::kAudioPorts = {
-    [](const clap_plugin* plugin, bool) -> uint32_t { return from(plugin) ? 1 : 0; },
+    [](const clap_plugin* plugin, bool isInput) -> uint32_t { return from(plugin) ? (isInput ? 2 : 1) : 0; },
     [](const clap_plugin* plugin, uint32_t index, bool isInput, clap_audio_port_info* info) {
         ClapPlugin* self = from(plugin);
         return self && describePort(self->layout, index, isInput, info);
@@ -83,7 +93,7 @@ const clap_plugin_audio_ports_config ClapPlugin::kAudioPortsConfig = {
         std::memset(config, 0, sizeof *config);
         config->id = chosen.id;
         copyName(config->name, chosen.name);
-        config->input_port_count = 1;
+        config->input_port_count = 2;  // the main input and the key
         config->output_port_count = 1;
         config->has_main_input = true;
         config->main_input_channel_count = static_cast<uint32_t>(adapter::inputChannels(chosen.layout));

@@ -176,6 +176,78 @@ struct Detector {
     double denormalBias;
 };
 
+// The detector of the keyed kernel: the main input still makes the driven signal that the gain acts on, while
+// the detector hears the key (driven and noised alike) or the main input, through the key filter if it is on.
+// Also keeps the input that the dry part of the output returns, and the Mix of each sample.
+struct KeyedChunkValues : ChunkValues {
+    double dryLeft[kChunk];
+    double dryRight[kChunk];
+    double mix[kChunk];
+};
+
+struct KeyedDetector : Detector {
+    explicit KeyedDetector(const SignalPath& path)
+        : Detector(path), keyFilter(path.keyHighpassL, path.keyHighpassR), filtered(path.keyFilterInUse > 0.0)
+    {
+    }
+
+    void storeInto(SignalPath& path, bool stereo) const
+    {
+        Detector::storeInto(path, stereo);
+        if (stereo)
+            keyFilter.storeHistoryInto(path.keyHighpassL, path.keyHighpassR);
+        else
+            keyFilter.storeFirstHistoryInto(path.keyHighpassL);
+    }
+
+    DoublePair filterKey(DoublePair x) { return filtered ? keyFilter.step(x) : x; }
+
+    template <typename Sample>
+    void runStereo(const WorkingValues& values, const Sample* inLeft, const Sample* inRight, const Sample* keyLeft,
+                   const Sample* keyRight, KeyedChunkValues& c, int frames)
+    {
+        KeyedDetector s = *this;
+        for (int i = 0; i < frames; ++i) {
+            const double drive = s.glide(values, c, i);
+            const DoublePair input = readSamples(inLeft[i], inRight[i]);
+            const DoublePair noise{s.noise.next(), s.noise.next()};
+            const DoublePair driven = noise + input * bothLanes(drive);
+            c.drivenLeft[i] = driven[0];
+            c.drivenRight[i] = driven[1];
+            c.dryLeft[i] = input[0];
+            c.dryRight[i] = input[1];
+            c.mix[i] = values.mix.load(kRelaxed);
+            const DoublePair heard = keyLeft ? noise + readSamples(keyLeft[i], keyRight[i]) * bothLanes(drive) : driven;
+            const DoublePair high = s.highpass.step(s.filterKey(heard));
+            const DoublePair squares = high * high;
+            s.smooth((squares[1] + squares[0]) * 0.7071, values, c, i);
+        }
+        *this = s;
+    }
+
+    template <typename Sample>
+    void runMono(const WorkingValues& values, const Sample* in, const Sample* key, KeyedChunkValues& c, int frames)
+    {
+        KeyedDetector s = *this;
+        for (int i = 0; i < frames; ++i) {
+            const double drive = s.glide(values, c, i);
+            const double x = readSample(in[i]);
+            const double noise = s.noise.next();
+            const double driven = noise + x * drive;
+            c.drivenLeft[i] = driven;
+            c.dryLeft[i] = x;
+            c.mix[i] = values.mix.load(kRelaxed);
+            const double heard = key ? noise + readSample(key[i]) * drive : driven;
+            const DoublePair high = s.highpass.step(s.filterKey(DoublePair{heard, 0.0}));
+            s.smooth(std::fabs(high[0]), values, c, i);
+        }
+        *this = s;
+    }
+
+    BiquadPair keyFilter;  // left, right
+    bool filtered;
+};
+
 // The envelope filter's cutoff follows the rise ratio of the fast and the slow smoothing; its low-pass
 // coefficients, bounded to 0.001 Hz .. 0.499 x rate. Element-wise over the chunk; returns the last cutoff.
 QG_INLINE_INTO_PASSES double envelopeCoefficientsBody(const math::ArrayMath& m, ChunkValues& c, int frames,
@@ -364,6 +436,16 @@ void writeOutput(const double* shaped, const ChunkValues& c, int frames, Sample*
         out[i] = static_cast<Sample>(shaped[i] * c.inverseDrive[i] * c.outputGain[i]);
 }
 
+// The keyed kernel's output: Mix of the effect's sample plus the rest of the input sample.
+template <typename Sample>
+void writeMixedOutput(const double* shaped, const double* dry, const KeyedChunkValues& c, int frames, Sample* out)
+{
+    for (int i = 0; i < frames; ++i) {
+        const double wet = shaped[i] * c.inverseDrive[i] * c.outputGain[i];
+        out[i] = static_cast<Sample>(c.mix[i] * wet + (1.0 - c.mix[i]) * dry[i]);
+    }
+}
+
 // Everything after the detector: cutoff and coefficients, envelope, curve, meter. Leaves each sample's gain
 // and mode in the chunk and returns how many samples are in Valve.
 int gainsAndModes(const ElementPasses& passes, SignalPath& path, const WorkingValues& values, ChunkValues& c,
@@ -406,6 +488,36 @@ void processChunks(SignalPath& path, WorkingValues& values, const BlockChannels<
     detector.storeInto(path, stereo);
 }
 
+template <typename Sample>
+void processKeyedChunks(SignalPath& path, WorkingValues& values, const BlockChannels<Sample>& channels,
+                        const Sample* keyLeft, const Sample* keyRight, int frames, bool stereo)
+{
+    const ValveScale scale = valveScaleFor(clampRatioIndex(values));
+    if (frames <= 0)
+        return;
+    path.useKeyFilter(values.keyFilterFrequency.load(kRelaxed));
+    KeyedDetector detector(path);
+    const ElementPasses& passes = *activePasses.load(kRelaxed);
+    KeyedChunkValues chunk;
+    for (int start = 0; start < frames; start += kChunk) {
+        const int count = std::min(kChunk, frames - start);
+        const Sample* keyL = keyLeft ? keyLeft + start : nullptr;
+        if (stereo)
+            detector.runStereo(values, channels.inLeft + start, channels.inRight + start, keyL,
+                               keyRight ? keyRight + start : keyL, chunk, count);
+        else
+            detector.runMono(values, channels.inLeft + start, keyL, chunk, count);
+        const int valveSamples = gainsAndModes(passes, path, values, chunk, count);
+        passes.shapeChannel(chunk.drivenLeft, chunk.shapedLeft, chunk, count, valveSamples, scale);
+        if (stereo)
+            passes.shapeChannel(chunk.drivenRight, chunk.shapedRight, chunk, count, valveSamples, scale);
+        writeMixedOutput(chunk.shapedLeft, chunk.dryLeft, chunk, count, channels.outLeft + start);
+        writeMixedOutput(stereo ? chunk.shapedRight : chunk.shapedLeft, stereo ? chunk.dryRight : chunk.dryLeft,
+                         chunk, count, channels.outRight + start);
+    }
+    detector.storeInto(path, stereo);
+}
+
 } // namespace
 
 VectorPasses vectorPasses()
@@ -434,6 +546,13 @@ void processMonoBlock(SignalPath& path, WorkingValues& values, const BlockChanne
 }
 
 template <typename Sample>
+void processKeyedBlock(SignalPath& path, WorkingValues& values, const BlockChannels<Sample>& channels,
+                       const Sample* keyLeft, const Sample* keyRight, int frames, bool stereo)
+{
+    processKeyedChunks(path, values, channels, keyLeft, keyRight, frames, stereo);
+}
+
+template <typename Sample>
 void passThroughBlock(SignalPath& path, const BlockChannels<Sample>& channels, int frames)
 {
     for (int i = 0; i < frames; ++i) {
@@ -448,6 +567,10 @@ template void processStereoBlock<float>(SignalPath&, WorkingValues&, const Block
 template void processStereoBlock<double>(SignalPath&, WorkingValues&, const BlockChannels<double>&, int);
 template void processMonoBlock<float>(SignalPath&, WorkingValues&, const BlockChannels<float>&, int);
 template void processMonoBlock<double>(SignalPath&, WorkingValues&, const BlockChannels<double>&, int);
+template void processKeyedBlock<float>(SignalPath&, WorkingValues&, const BlockChannels<float>&, const float*,
+                                       const float*, int, bool);
+template void processKeyedBlock<double>(SignalPath&, WorkingValues&, const BlockChannels<double>&, const double*,
+                                        const double*, int, bool);
 template void passThroughBlock<float>(SignalPath&, const BlockChannels<float>&, int);
 template void passThroughBlock<double>(SignalPath&, const BlockChannels<double>&, int);
 

@@ -29,6 +29,14 @@ void processStereoBlock(SignalPath& path, WorkingValues& values, const BlockChan
 template <typename Sample>
 void processMonoBlock(SignalPath& path, WorkingValues& values, const BlockChannels<Sample>& channels, int frames);
 
+// The key controls of the CLAP, VST3 and LV2 builds: the detector hears the key when keyLeft is not null
+// (keyRight may equal keyLeft for a mono key; the mono kernel reads keyLeft only), through the key filter
+// when values.keyFilterFrequency is set, and the output is values.mix of the effect plus the rest of the
+// input. The plain kernels above stay the path at the defaults.
+template <typename Sample>
+void processKeyedBlock(SignalPath& path, WorkingValues& values, const BlockChannels<Sample>& channels,
+                       const Sample* keyLeft, const Sample* keyRight, int frames, bool stereo);
+
 // Off: copies bit for bit and lets the meter relax toward no reduction; nothing else advances.
 template <typename Sample>
 void passThroughBlock(SignalPath& path, const BlockChannels<Sample>& channels, int frames);

@@ -31,6 +31,8 @@ void SignalPath::suspend(const WorkingValues& values)
     }
     meterGain.store(1.0, std::memory_order_relaxed);
     envelope = 0.0001;
+    keyHighpassL.reset();
+    keyHighpassR.reset();
 }
 
 void SignalPath::resume(double hostRate, const WorkingValues& values)
@@ -62,8 +64,26 @@ void SignalPath::resume(double hostRate, const WorkingValues& values)
         section->reset();
     }
 
+    for (Biquad* section : {&keyHighpassL, &keyHighpassR}) {
+        section->setSampleRate(rate);
+        section->reset();
+    }
+
     drive = values.driveTarget.load(std::memory_order_relaxed);
     outputGain = values.outputGainTarget.load(std::memory_order_relaxed);
+}
+
+void SignalPath::useKeyFilter(double frequency)
+{
+    if (frequency == keyFilterInUse)
+        return;
+    keyFilterInUse = frequency;
+    if (!(frequency > 0.0))
+        return;
+    for (Biquad* section : {&keyHighpassL, &keyHighpassR}) {
+        section->setFrequency(frequency);
+        section->reset();
+    }
 }
 
 } // namespace dsp

@@ -17,6 +17,10 @@ struct SignalPath {
     Biquad envelopeFilter{44100.0, Biquad::kLowpass, 1.0, 0.1, 0.0};
     Biquad sidechainHighpassL{44100.0, Biquad::kHighpass, 40.0, 0.3, 0.0};
     Biquad sidechainHighpassR{44100.0, Biquad::kHighpass, 40.0, 0.3, 0.0};
+    // The key filter (a high-pass on what the detector hears), tuned to keyFilterInUse (Hz, 0 Off) on a change.
+    Biquad keyHighpassL{44100.0, Biquad::kHighpass, 60.0, 0.7071, 0.0};
+    Biquad keyHighpassR{44100.0, Biquad::kHighpass, 60.0, 0.7071, 0.0};
+    double keyFilterInUse = 0.0;
     NoiseGenerator noise;
 
     double drive = 0.125;
@@ -38,6 +42,9 @@ struct SignalPath {
     void suspend(const WorkingValues& values);
     // Retunes the sections for the host's rate (detector sections use 44100 outside 20000..200000).
     void resume(double hostRate, const WorkingValues& values);
+
+    // Tunes and clears the key filter when its frequency changed (0 Off).
+    void useKeyFilter(double frequency);
 
     double meter() const { return meterGain.load(std::memory_order_relaxed); }
 };

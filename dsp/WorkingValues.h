@@ -14,6 +14,10 @@ struct WorkingValues {
     std::atomic<double> timeConstant{0.005};   // seconds; divides the envelope filter's cutoff
     std::atomic<double> driveTarget{0.125};    // linear factor before detection and gain
     std::atomic<double> outputGainTarget{1.0}; // linear make-up gain
+    // The key controls (CLAP, VST3 and LV2 only); these defaults leave the signal path as without them.
+    std::atomic<bool> externalKey{false};
+    std::atomic<double> keyFilterFrequency{0.0}; // Hz of the detector's key high-pass; 0 is Off
+    std::atomic<double> mix{1.0};              // wet fraction of the output
 };
 
 } // namespace dsp

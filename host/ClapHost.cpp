@@ -390,17 +390,34 @@ void AudioBlock<Sample>::makeInPlace()
 }
 
 template <typename Sample>
+void AudioBlock<Sample>::addKey(uint32_t channels)
+{
+    keys.assign(channels, std::vector<Sample>(inputs.empty() ? 0 : inputs[0].size()));
+    keyPointers.clear();
+    for (auto& channel : keys)
+        keyPointers.push_back(channel.data());
+    key = {};
+    key.channel_count = channels;
+    if constexpr (sizeof(Sample) == sizeof(double))
+        key.data64 = reinterpret_cast<double**>(keyPointers.data());
+    else
+        key.data32 = reinterpret_cast<float**>(keyPointers.data());
+    withKey = true;
+}
+
+template <typename Sample>
 clap_process_status processBlock(const clap_plugin* plugin, AudioBlock<Sample>& block, uint32_t frames,
                                  const InputEvents* in, OutputEvents* out)
 {
+    clap_audio_buffer inputs[2] = {block.in, block.key};
     static const InputEvents kNoEvents;
     static OutputEvents ignored(0);
     clap_process process{};
     process.steady_time = -1;
     process.frames_count = frames;
-    process.audio_inputs = &block.in;
+    process.audio_inputs = block.withKey ? inputs : &block.in;
     process.audio_outputs = &block.out;
-    process.audio_inputs_count = 1;
+    process.audio_inputs_count = block.withKey ? 2 : 1;
     process.audio_outputs_count = 1;
     process.in_events = (in ? in : &kNoEvents)->list();
     process.out_events = (out ? out : &ignored)->list();

@@ -183,6 +183,12 @@ struct AudioBlock {
     AudioBlock(uint32_t inChannels, uint32_t outChannels, uint32_t frames);
     // Outputs become the inputs' own buffers (the first outChannels of them).
     void makeInPlace();
+    // A second input port (a key) of this many channels and the block's frames; process then offers two inputs.
+    std::vector<std::vector<Sample>> keys;
+    std::vector<Sample*> keyPointers;
+    clapabi::clap_audio_buffer key{};
+    bool withKey = false;
+    void addKey(uint32_t channels);
 };
 
 // Runs process on one block; the process status.

@@ -2,6 +2,7 @@
 // point makes, through its AEffect record. Two plug-ins share it: stereo and mono.
 #include "Lv2BankAccess.h"
 #include "Lv2BankMessages.h"
+#include "Lv2KeyPorts.h"
 #include "Lv2Ports.h"
 #include "Plugin.h"
 #include "PluginEntry.h"
@@ -42,6 +43,11 @@ struct Instance {
     float* latency = nullptr;
     float* inputs[2] = {};
     float* outputs[2] = {};
+    // The key controls and key inputs (optional connections: null leaves the detector on the main input).
+    const float* keyControls[kNumKeyControls] = {};
+    float keyApplied[kNumKeyControls] = {};
+    bool keyAppliedKnown[kNumKeyControls] = {};
+    const float* keyInputs[2] = {};
     bool resumePending = false;
     LV2_URID bankKey = 0;
     LV2_URID chunkType = 0;
@@ -81,6 +87,8 @@ struct Instance {
     void forgetAppliedPorts()
     {
         for (bool& known : appliedKnown)
+            known = false;
+        for (bool& known : keyAppliedKnown)
             known = false;
     }
 
@@ -158,6 +166,7 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
         return nullptr;
     }
     instance->channels = std::strcmp(descriptor->URI, kMonoUri) == 0 ? 1 : 2;
+    instance->effect->enableKeyControls();
     instance->record = instance->effect->getAeffect();
     instance->record->user = instance;
     instance->dispatch(effOpen);
@@ -199,6 +208,10 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data)
         instance->bankIn = static_cast<const LV2_Atom_Sequence*>(data);
     } else if (port == bankOutputPort(instance->channels)) {
         instance->bankOut = static_cast<LV2_Atom_Sequence*>(data);
+    } else if (port < keyInputPort(instance->channels, 0)) {
+        instance->keyControls[port - keyControlPort(instance->channels, 0)] = buffer;
+    } else if (port < keyedPortCount(instance->channels)) {
+        instance->keyInputs[port - keyInputPort(instance->channels, 0)] = buffer;
     }
 }
 
@@ -221,6 +234,16 @@ void applyPorts(Instance& instance)
         instance.applied[i] = value;
         instance.appliedKnown[i] = true;
         instance.record->setParameter(instance.record, kControlInputs[i].parameter, normalisedFromPort(i, value));
+    }
+    for (int i = 0; i < kNumKeyControls; ++i) {
+        if (!instance.keyControls[i])
+            continue;
+        const float value = *instance.keyControls[i];
+        if (instance.keyAppliedKnown[i] && std::memcmp(&value, &instance.keyApplied[i], sizeof value) == 0)
+            continue;
+        instance.keyApplied[i] = value;
+        instance.keyAppliedKnown[i] = true;
+        instance.record->setParameter(instance.record, kKeyControls[i].parameter, normalisedFromKeyPort(i, value));
     }
 }
 
@@ -346,6 +369,9 @@ void run(LV2_Handle handle, uint32_t frames)
     float* inputs[2] = {instance.inputs[0], instance.inputs[channels - 1]};
     float* outputs[2] = {instance.outputs[0], instance.outputs[channels - 1]};
     constexpr uint32_t kLargestBlock = 1u << 30;  // VstInt32 frame counts
+    // A stereo key needs both channels connected.
+    const float* keyRight = instance.keyInputs[channels - 1];
+    instance.effect->setKeyInput(keyRight ? instance.keyInputs[0] : nullptr, keyRight);
     for (uint32_t done = 0; done < frames && inputs[0] && outputs[0] && inputs[1] && outputs[1];) {
         const uint32_t block = frames - done < kLargestBlock ? frames - done : kLargestBlock;
         float* in[2] = {inputs[0] + done, inputs[1] + done};
@@ -353,6 +379,7 @@ void run(LV2_Handle handle, uint32_t frames)
         instance.record->processReplacing(instance.record, in, out, static_cast<VstInt32>(block));
         done += block;
     }
+    instance.effect->clearKeyInput();
     if (instance.gainReduction)
         *instance.gainReduction = gainReductionFromMeter(instance.effect->meterGain());
     if (instance.latency)

@@ -2,6 +2,7 @@
 // the parameter model and the factory programs, and refuses to write anything that disagrees
 // with them. Run by the build: qg-lv2-turtle BUNDLE_DIR BINARY_FILE_NAME UI_BINARY_FILE_NAME
 #include "FactoryPrograms.h"
+#include "Lv2KeyPorts.h"
 #include "Lv2Ports.h"
 #include "ParameterModel.h"
 #include "QgVersion.h"
@@ -164,6 +165,68 @@ void writeControlInput(std::ostream& out, int input)
     }
 }
 
+// The scale-point labels of Sidechain and Key Filter, as the CLAP and VST3 hosts show them.
+std::string keyControlText(int parameter, float normalised)
+{
+    if (parameter == kSidechain)
+        return externalKeyFor(normalised) ? "External" : "Internal";
+    const int filter = keyFilterFor(normalised);
+    return filter == 0 ? std::string("Off") : std::to_string(static_cast<int>(keyFilterFrequency(filter))) + " Hz";
+}
+
+// The key inputs' group: a side chain of the main input's group.
+std::string keyGroupUri(int channels)
+{
+    return std::string(kStereoUri) + (channels == 2 ? "#stereo-key" : "#mono-key");
+}
+
+// The key controls and key inputs, after every older port: hosts keep port values and connections of
+// saved sessions by index, so the ports of earlier releases keep theirs.
+void writeKeyPorts(std::ostream& out, int channels)
+{
+    out << "        # The ports below came after the first release and follow all of its ports, so that saved\n"
+        << "        # sessions keep their indices. Moving or removing any port changes indices that sessions\n"
+        << "        # store: that needs a new plug-in URI (LV2 has no major version), not a minor version.\n";
+    for (int control = 0; control < kNumKeyControls; ++control) {
+        const KeyControl& key = kKeyControls[control];
+        out << "    ] , [\n"
+            << "        a lv2:InputPort , lv2:ControlPort ;\n"
+            << "        lv2:index " << keyControlPort(channels, control) << " ;\n"
+            << "        lv2:symbol " << quoted(key.symbol) << " ;\n"
+            << "        lv2:name " << quoted(key.name) << " ;\n"
+            << "        lv2:default " << number(key.defaultValue) << " ;\n"
+            << "        lv2:minimum 0.0 ;\n"
+            << "        lv2:maximum " << number(key.maximum) << " ;\n";
+        if (key.parameter == kMix) {
+            out << "        units:unit units:pc ;\n";
+            continue;
+        }
+        out << "        lv2:portProperty lv2:enumeration , lv2:integer ;\n"
+            << "        lv2:scalePoint";
+        const int steps = key.parameter == kSidechain ? 2 : kNumKeyFilterSteps;
+        for (int step = 0; step < steps; ++step) {
+            const float value = static_cast<float>(step);
+            out << (step ? " ,\n            " : " ") << "[ rdfs:label "
+                << quoted(keyControlText(key.parameter, normalisedFromKeyPort(control, value))) << " ; rdf:value "
+                << number(value) << " ]";
+        }
+        out << " ;\n";
+    }
+    static const char* const kSides[2][2] = {{"l", "Left"}, {"r", "Right"}};
+    for (int channel = 0; channel < channels; ++channel) {
+        const std::string symbol = std::string("key") + (channels == 2 ? std::string("_") + kSides[channel][0] : "");
+        const std::string name = channels == 2 ? std::string("Sidechain ") + kSides[channel][1] : "Sidechain";
+        out << "    ] , [\n"
+            << "        a lv2:InputPort , lv2:AudioPort ;\n"
+            << "        lv2:index " << keyInputPort(channels, channel) << " ;\n"
+            << "        lv2:symbol " << quoted(symbol) << " ;\n"
+            << "        lv2:name " << quoted(name) << " ;\n"
+            << "        lv2:portProperty lv2:isSideChain , lv2:connectionOptional ;\n"
+            << "        pg:group <" << keyGroupUri(channels) << "> ;\n"
+            << "        lv2:designation pg:" << (channels == 2 ? (channel == 0 ? "left" : "right") : "center") << " ;\n";
+    }
+}
+
 // The audio ports of each plug-in as one stereo (or mono) bus each way, so that hosts lay them out
 // as such: the groups are the plug-in's own, each way.
 std::string audioGroupUri(int channels, bool output)
@@ -181,6 +244,10 @@ void writeAudioGroups(std::ostream& out, int channels)
             out << " ;\n    pg:source <" << audioGroupUri(channels, false) << ">";
         out << " .\n\n";
     }
+    out << "<" << keyGroupUri(channels) << ">\n"
+        << "    a pg:" << (channels == 2 ? "StereoGroup" : "MonoGroup") << " , pg:InputGroup ;\n"
+        << "    lv2:symbol \"key\" ;\n    rdfs:label \"Sidechain\" ;\n"
+        << "    pg:sideChainOf <" << audioGroupUri(channels, false) << "> .\n\n";
 }
 
 void writePlugin(std::ostream& out, const char* uri, int channels)
@@ -261,8 +328,9 @@ void writePlugin(std::ostream& out, const char* uri, int channels)
         << "        atom:supports patch:Message ;\n"
         << "        lv2:designation lv2:control ;\n"
         << "        rsz:minimumSize " << kBankOutputMinimumSize << " ;\n"
-        << "        lv2:portProperty lv2:connectionOptional ;\n"
-        << "    ] .\n\n";
+        << "        lv2:portProperty lv2:connectionOptional ;\n";
+    writeKeyPorts(out, channels);
+    out << "    ] .\n\n";
 }
 
 // The editor as an X11 UI: it follows every control port and the needle's output port.
@@ -367,6 +435,10 @@ std::string presets()
                                  std::string("program ") + factory.name)
                 << " ]";
         }
+        // The factory programs leave the key controls at rest: Internal, Off, 100 %.
+        for (const KeyControl& key : kKeyControls)
+            out << " ,\n        [ lv2:symbol " << quoted(key.symbol) << " ; pset:value " << number(key.defaultValue)
+                << " ]";
         out << " .\n\n";
     }
     return out.str();

@@ -43,6 +43,27 @@ double outputGainTargetFor(float v)
     return dsp::math::pow(31.622776601683793, halfDecibels / 60.0);
 }
 
+bool externalKeyFor(float v)
+{
+    return v >= 0.5f;
+}
+
+int keyFilterFor(float v)
+{
+    return static_cast<int>(3.0 * static_cast<double>(clampParameter(v)) + 0.5);
+}
+
+double keyFilterFrequency(int filter)
+{
+    constexpr double kFrequencies[kNumKeyFilters] = {0.0, 60.0, 120.0, 240.0};
+    return filter > 0 && filter < kNumKeyFilters ? kFrequencies[filter] : 0.0;
+}
+
+double mixFor(float v)
+{
+    return 1.0 - static_cast<double>(clampParameter(v));
+}
+
 namespace {
 
 void copyText(char* text, const char* source)

@@ -54,6 +54,12 @@ void Plugin::setParameter(VstInt32 index, float value)
     case kTime: working.timeConstant.store(timeConstantFor(v), std::memory_order_relaxed); break;
     case kCompression: working.driveTarget.store(driveTargetFor(v), std::memory_order_relaxed); break;
     case kOutput: working.outputGainTarget.store(outputGainTargetFor(v), std::memory_order_relaxed); break;
+    // Only acted on once enableKeyControls was called.
+    case kSidechain: working.externalKey.store(externalKeyFor(v), std::memory_order_relaxed); break;
+    case kKeyFilter:
+        working.keyFilterFrequency.store(keyFilterFrequency(keyFilterFor(v)), std::memory_order_relaxed);
+        break;
+    case kMix: working.mix.store(mixFor(v), std::memory_order_relaxed); break;
     default: break;
     }
     CPresetSystemEffect::setParameter(index, v);

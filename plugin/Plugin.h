@@ -42,6 +42,17 @@ public:
 
     void loadFactoryPresets() override;
 
+    // Gives parameters 7, 8 and 9 their use as Sidechain, Key Filter and Mix. Only the CLAP, VST3 and LV2
+    // builds call it, before processing starts; the VST2 build keeps them spare.
+    void enableKeyControls() { keyControls.store(true, std::memory_order_relaxed); }
+    bool keyControlsEnabled() const { return keyControls.load(std::memory_order_relaxed); }
+    // The key input of the host block that follows, on the audio thread: one or two channels (right may be
+    // the left one again) covering the whole block, which the process calls then take in turn as
+    // sub-blocks. Null, or a sample type other than the process call's, leaves the detector on the main input.
+    void setKeyInput(const float* left, const float* right);
+    void setKeyInput(const double* left, const double* right);
+    void clearKeyInput() { setKeyInput(static_cast<const float*>(nullptr), nullptr); }
+
     // Working values read by the signal path; written by setParameter on any thread.
     int processMode() const { return working.processMode.load(std::memory_order_relaxed); }
     int ratioIndex() const { return working.ratioIndex.load(std::memory_order_relaxed); }
@@ -63,6 +74,11 @@ private:
     dsp::BlockChannels<Sample> resolveChannels(Sample** inputs, Sample** outputs);
     template <typename Sample>
     void processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames);
+    // The key channels for the next sampleFrames of the key input, advancing past them.
+    void takeKey(const float*& left, const float*& right, VstInt32 sampleFrames);
+    void takeKey(const double*& left, const double*& right, VstInt32 sampleFrames);
+    template <typename Sample>
+    bool usesKeyControls(const Sample* keyLeft) const;
     void clearEditorMeter();
     void refreshEditorMeter();
 
@@ -73,4 +89,9 @@ private:
     dsp::SignalPath signalPath;
     std::atomic<bool> stereoInputFlag{true};
     std::atomic<bool> stereoOutputFlag{true};
+    std::atomic<bool> keyControls{false};
+    // Audio thread only.
+    const float* floatKey[2] = {nullptr, nullptr};
+    const double* doubleKey[2] = {nullptr, nullptr};
+    long long keyOffset = 0;
 };

@@ -47,9 +47,51 @@ dsp::BlockChannels<Sample> Plugin::resolveChannels(Sample** inputs, Sample** out
     return {inputs[0], inRight, outputs[0], outRight};
 }
 
+void Plugin::setKeyInput(const float* left, const float* right)
+{
+    floatKey[0] = left;
+    floatKey[1] = left ? (right ? right : left) : nullptr;
+    doubleKey[0] = doubleKey[1] = nullptr;
+    keyOffset = 0;
+}
+
+void Plugin::setKeyInput(const double* left, const double* right)
+{
+    doubleKey[0] = left;
+    doubleKey[1] = left ? (right ? right : left) : nullptr;
+    floatKey[0] = floatKey[1] = nullptr;
+    keyOffset = 0;
+}
+
+void Plugin::takeKey(const float*& left, const float*& right, VstInt32 sampleFrames)
+{
+    left = floatKey[0] ? floatKey[0] + keyOffset : nullptr;
+    right = floatKey[1] ? floatKey[1] + keyOffset : nullptr;
+    keyOffset += sampleFrames > 0 ? sampleFrames : 0;
+}
+
+void Plugin::takeKey(const double*& left, const double*& right, VstInt32 sampleFrames)
+{
+    left = doubleKey[0] ? doubleKey[0] + keyOffset : nullptr;
+    right = doubleKey[1] ? doubleKey[1] + keyOffset : nullptr;
+    keyOffset += sampleFrames > 0 ? sampleFrames : 0;
+}
+
+// At the three controls' defaults the plain kernels run, so that the output keeps its bits.
+template <typename Sample>
+bool Plugin::usesKeyControls(const Sample* keyLeft) const
+{
+    return keyControlsEnabled() &&
+           ((keyLeft && working.externalKey.load(kRelaxed)) || working.keyFilterFrequency.load(kRelaxed) > 0.0 ||
+            working.mix.load(kRelaxed) != 1.0);
+}
+
 template <typename Sample>
 void Plugin::processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames)
 {
+    const Sample* keyLeft = nullptr;
+    const Sample* keyRight = nullptr;
+    takeKey(keyLeft, keyRight, sampleFrames);
     if (!inputs || !outputs || !inputs[0] || !outputs[0])
         return;
     const dsp::BlockChannels<Sample> channels = resolveChannels(inputs, outputs);
@@ -57,7 +99,20 @@ void Plugin::processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFram
         dsp::passThroughBlock(signalPath, channels, sampleFrames);
         return;
     }
-    if (stereoInput() && isInputConnected(1)) {
+    const bool stereo = stereoInput() && isInputConnected(1);
+    if (usesKeyControls(keyLeft)) {
+        if (!working.externalKey.load(kRelaxed))
+            keyLeft = keyRight = nullptr;
+        Sample* outRight = isOutputConnected(1) && stereoOutput() && outputs[1] ? outputs[1] : outputs[0];
+        const dsp::BlockChannels<Sample> keyed =
+            stereo ? channels : dsp::BlockChannels<Sample>{inputs[0], inputs[0], outputs[0], outRight};
+        dsp::processKeyedBlock(signalPath, working, keyed, keyLeft, keyRight, sampleFrames, stereo);
+        return;
+    }
+    // A key filter chosen again later starts from rest rather than from the history it had.
+    if (keyControlsEnabled())
+        signalPath.useKeyFilter(0.0);
+    if (stereo) {
         dsp::processStereoBlock(signalPath, working, resolveChannels(inputs, outputs), sampleFrames);
         return;
     }

@@ -40,6 +40,9 @@ SpeakerArrangement arrangementOf(int channels)
 
 constexpr adapter::ChannelLayout kDefaultLayout = adapter::ChannelLayout::kStereoToStereo;
 
+// The second input bus: the key the detector may listen to.
+constexpr int32 kKeyBus = 1;
+
 // The longest block a host may announce: 2^20 frames, 22 s at 48 kHz and longer than any host
 // buffer; the bypass fade's copy of it takes 16 MB. Anything longer is a mistake, not a setting.
 constexpr int32 kLargestBlock = 1 << 20;
@@ -118,16 +121,26 @@ tresult QG_VST3_API Vst3Processor::setIoMode(IoMode)
 
 int32 QG_VST3_API Vst3Processor::getBusCount(MediaType type, BusDirection direction)
 {
-    return type == kAudio && (direction == vst3::kInput || direction == vst3::kOutput) ? 1 : 0;
+    if (type != kAudio)
+        return 0;
+    return direction == vst3::kInput ? 2 : direction == vst3::kOutput ? 1 : 0;
 }
 
 tresult QG_VST3_API Vst3Processor::getBusInfo(MediaType type, BusDirection direction, int32 index, BusInfo& bus)
 {
-    if (type != kAudio || (direction != vst3::kInput && direction != vst3::kOutput) || index != 0)
+    const bool key = direction == vst3::kInput && index == kKeyBus;
+    if (type != kAudio || (direction != vst3::kInput && direction != vst3::kOutput) || (index != 0 && !key))
         return kInvalidArgument;
     std::memset(&bus, 0, sizeof bus);
     bus.mediaType = kAudio;
     bus.direction = direction;
+    if (key) {
+        bus.channelCount = keyChannels.load(std::memory_order_relaxed);
+        vst3text::toUtf16(bus.name, 128, "Sidechain");
+        bus.busType = kAux;
+        bus.flags = 0;  // inactive until the host routes something to it
+        return kResultOk;
+    }
     const adapter::ChannelLayout layout = instance ? instance->layout() : kDefaultLayout;
     const int input = adapter::inputChannels(layout);
     const int output = adapter::outputChannels(layout);
@@ -143,8 +156,12 @@ tresult QG_VST3_API Vst3Processor::getRoutingInfo(RoutingInfo&, RoutingInfo&)
     return kNotImplemented;
 }
 
-tresult QG_VST3_API Vst3Processor::activateBus(MediaType type, BusDirection direction, int32 index, TBool)
+tresult QG_VST3_API Vst3Processor::activateBus(MediaType type, BusDirection direction, int32 index, TBool state)
 {
+    if (type == kAudio && direction == vst3::kInput && index == kKeyBus) {
+        keyBusActive.store(state != 0, std::memory_order_relaxed);
+        return kResultOk;
+    }
     // The main buses are always on; hosts switch them anyway.
     return type == kAudio && (direction == vst3::kInput || direction == vst3::kOutput) && index == 0 ? kResultOk
                                                                                          : kInvalidArgument;
@@ -211,22 +228,31 @@ tresult QG_VST3_API Vst3Processor::setBusArrangements(SpeakerArrangement* inputs
         return kNotInitialized;
     if (active)
         return kResultFalse;
-    if (numIns != 1 || numOuts != 1 || !inputs || !outputs)
+    // The key bus may be left out (hosts that know only the main buses); it is mono or stereo.
+    if ((numIns != 1 && numIns != 2) || numOuts != 1 || !inputs || !outputs)
         return kResultFalse;
     const int in = channelCountOf(inputs[0]);
     const int out = channelCountOf(outputs[0]);
+    const int key = numIns == 2 ? channelCountOf(inputs[kKeyBus]) : keyChannels.load(std::memory_order_relaxed);
     // mono to mono, mono to stereo and stereo to stereo.
-    if (in == 0 || out == 0 || in > out)
+    if (in == 0 || out == 0 || in > out || key == 0)
         return kResultFalse;
     const adapter::ChannelLayout layout = in == 2 ? adapter::ChannelLayout::kStereoToStereo
                                           : out == 2 ? adapter::ChannelLayout::kMonoToStereo
                                                      : adapter::ChannelLayout::kMonoToMono;
-    return instance->setLayout(layout) ? kResultTrue : kResultFalse;
+    if (!instance->setLayout(layout))
+        return kResultFalse;
+    keyChannels.store(key, std::memory_order_relaxed);
+    return kResultTrue;
 }
 
 tresult QG_VST3_API Vst3Processor::getBusArrangement(BusDirection direction, int32 index,
                                                      SpeakerArrangement& arrangement)
 {
+    if (direction == vst3::kInput && index == kKeyBus) {
+        arrangement = arrangementOf(keyChannels.load(std::memory_order_relaxed));
+        return kResultOk;
+    }
     if (index != 0 || (direction != vst3::kInput && direction != vst3::kOutput))
         return kInvalidArgument;
     const adapter::ChannelLayout layout = instance ? instance->layout() : kDefaultLayout;
@@ -276,6 +302,18 @@ bool Vst3Processor::channelsOf(const AudioBusBuffers& bus, Sample** channels, in
         if (!(channels[i] = buffers[i]))
             return false;
     return true;
+}
+
+template <typename Sample>
+void Vst3Processor::offerKey(const ProcessData& data, int32 frames)
+{
+    // An inactive bus, a bus short of its channels or without buffers: the main input drives the detector.
+    Sample* key[2] = {};
+    const int channels = keyChannels.load(std::memory_order_relaxed);
+    const bool usable = frames > 0 && keyBusActive.load(std::memory_order_relaxed) && data.numInputs > kKeyBus &&
+                        data.inputs && channelsOf(data.inputs[kKeyBus], key, channels);
+    instance->effect().setKeyInput(static_cast<const Sample*>(usable ? key[0] : nullptr),
+                                   usable ? key[channels - 1] : nullptr);
 }
 
 namespace {
@@ -449,7 +487,9 @@ void Vst3Processor::render(ProcessData& data)
         if (bypass && !fading) {
             passThrough(in, out, outs, frames);
         } else {
+            offerKey<Sample>(data, frames);
             adapter::processWithChanges(instance->record(), in, ins, out, outs, static_cast<uint32_t>(frames), points);
+            instance->effect().clearKeyInput();
             if (fading)
                 crossfade(out, outs, frames, bypass);
         }

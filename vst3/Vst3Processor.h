@@ -73,6 +73,9 @@ private:
     void reportGainReduction(vst3::IParameterChanges* changes);
     template <typename Sample>
     static bool channelsOf(const vst3::AudioBusBuffers& bus, Sample** channels, int count);
+    // Hands the key bus's channels to the effect for this block, or none.
+    template <typename Sample>
+    void offerKey(const vst3::ProcessData& data, vst3::int32 frames);
 
     std::atomic<vst3::uint32> references{1};
     effectlink::SharedEffect instance;
@@ -91,4 +94,7 @@ private:
     double fadeStep = 1.0;
     std::vector<double> dry;
     vst3::int32 dryFrames = 0;
+    // The key ("Sidechain") input bus: off until the host activates it, which it may do from any thread.
+    std::atomic<bool> keyBusActive{false};
+    std::atomic<int> keyChannels{2};
 };

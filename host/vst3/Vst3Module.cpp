@@ -169,20 +169,22 @@ void Vst3Plugin::stop()
 tresult Vst3Plugin::processData(int32 sampleSize, void** inputs, void** outputs, int32 frames,
                                 IParameterChanges* changes, int inChannels, int outChannels)
 {
-    AudioBusBuffers in{};
+    AudioBusBuffers in[2]{};
     AudioBusBuffers out{};
-    in.numChannels = inChannels;
+    in[1].numChannels = keyCount;
+    in[1].channelBuffers32 = reinterpret_cast<float**>(keyChannels);
+    in[0].numChannels = inChannels;
     out.numChannels = outChannels;
-    in.channelBuffers32 = reinterpret_cast<float**>(inputs);
+    in[0].channelBuffers32 = reinterpret_cast<float**>(inputs);
     out.channelBuffers32 = reinterpret_cast<float**>(outputs);
     outputChanges.clear();
     ProcessData data{};
     data.processMode = 0;
     data.symbolicSampleSize = sampleSize;
     data.numSamples = frames;
-    data.numInputs = inputs ? 1 : 0;
+    data.numInputs = inputs ? (keyCount >= 0 ? 2 : 1) : 0;
     data.numOutputs = outputs ? 1 : 0;
-    data.inputs = inputs ? &in : nullptr;
+    data.inputs = inputs ? in : nullptr;
     data.outputs = outputs ? &out : nullptr;
     data.inputParameterChanges = changes;
     data.outputParameterChanges = &outputChanges;

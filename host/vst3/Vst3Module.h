@@ -46,6 +46,13 @@ public:
                           int inChannels = 2, int outChannels = 2);
     vst3::tresult process(double** inputs, double** outputs, vst3::int32 frames,
                           vst3::IParameterChanges* changes = nullptr, int inChannels = 2, int outChannels = 2);
+    // Blocks from now on carry a second input bus (the key) with these channels (float** or double** as the
+    // block's samples; null for a bus without buffers); offerKeyBus(nullptr, -1) takes it away again.
+    void offerKeyBus(void** channels, int count)
+    {
+        keyChannels = channels;
+        keyCount = count;
+    }
     // What the last block reported through its output parameter changes.
     ParameterChanges& outputParameters() { return outputChanges; }
     // Silence flags of the last block's output.
@@ -67,6 +74,8 @@ private:
     ComponentHandler editHandler;
     ParameterChanges outputChanges;
     vst3::uint64 lastSilence = 0;
+    void** keyChannels = nullptr;
+    int keyCount = -1;  // no key bus
 };
 
 } // namespace vst3host

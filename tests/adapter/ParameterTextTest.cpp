@@ -22,6 +22,9 @@ TEST(ParameterText, TypedAndDisplayedTextParses)
         {kRatio, "100", 1.0},         {kTime, "5.00", 0.5},      {kTime, "2,5", 0.25},
         {kCompression, "7.25", 0.725}, {kOutput, "6 dB", 0.2},   {kOutput, "6", 0.2},
         {kOutput, "-6 dB", 0.0},      {kOutput, "-6", 0.0},      {kOutput, "45dB", 1.0},
+        {kSidechain, "External", 1.0}, {kSidechain, " internal", 0.0}, {kKeyFilter, "120 Hz", 2 / 3.0},
+        {kKeyFilter, "OFF", 0.0},     {kKeyFilter, "100", 2 / 3.0}, {kKeyFilter, "20hz", 1 / 3.0},
+        {kMix, "35 %", 0.65},         {kMix, "35", 0.65},         {kMix, "150%", 0.0},
     };
     for (const Case& c : cases) {
         double value = -1.0;
@@ -40,6 +43,8 @@ TEST(ParameterText, TextThatDoesNotParseIsRefused)
         {kProcess, "Clearer"}, {kProcess, ""},      {kProcess, "1"},     {kRatio, "4:2"},  {kRatio, "-4"},
         {kRatio, "0"},         {kRatio, "four"},    {kTime, "5 s x"},    {kTime, "."},     {kTime, "nan"},
         {kOutput, "6 dBx"},    {kOutput, "dB"},     {kCompression, "1e3"}, {kSpare1, "0.5"}, {kOutput, nullptr},
+        {kSidechain, "ext"},   {kSidechain, "1"},   {kKeyFilter, "-60 Hz"}, {kKeyFilter, "60 kHz"}, {kMix, "35 %%"},
+        {kSpare10, "1"},
     };
     for (const Case& c : cases) {
         double value = 0.123;
@@ -74,18 +79,24 @@ TEST(ParameterText, DisplayIsTheVst2DisplayAndFitsTheBuffer)
     EXPECT_STREQ(text, "30.");
 }
 
-TEST(ExposedParameters, FiveNamedParametersUnderTheirVst2Indices)
+TEST(ExposedParameters, NamedParametersUnderTheirVst2Indices)
 {
-    const int indices[] = {kProcess, kRatio, kTime, kCompression, kOutput};
+    const int indices[] = {kProcess, kRatio, kTime, kCompression, kOutput, kSidechain, kKeyFilter, kMix};
+    const char* keyControlNames[] = {"Sidechain", "Key Filter", "Mix"};
+    ASSERT_EQ(adapter::kExposedParameterCount, 8);
     for (int position = 0; position < adapter::kExposedParameterCount; ++position) {
         const adapter::ExposedParameter& parameter = adapter::exposedParameter(position);
         EXPECT_EQ(parameter.index, indices[position]);
         char name[32] = {};
         parameterName(parameter.index, name);
-        EXPECT_STREQ(parameter.name, name);
+        // The key controls' slots stay spare (" ") for VST2 hosts.
+        EXPECT_STREQ(parameter.name, position < 5 ? name : keyControlNames[position - 5]);
+        if (position >= 5) {
+            EXPECT_STREQ(name, " ");
+        }
         EXPECT_EQ(adapter::findExposedParameter(static_cast<uint32_t>(parameter.index)), &parameter);
     }
-    for (uint32_t spare : {1u, 3u, 7u, 8u, 9u, 10u, 11u, 12u, 0xffffffffu})
+    for (uint32_t spare : {1u, 3u, 10u, 11u, 12u, 0xffffffffu})
         EXPECT_EQ(adapter::findExposedParameter(spare), nullptr) << spare;
     EXPECT_TRUE(adapter::exposedParameter(0).switched);
     EXPECT_TRUE(adapter::exposedParameter(1).switched);
@@ -105,4 +116,24 @@ TEST(ExposedParameters, SwitchedValuesAreStepsBothWays)
     const adapter::ExposedParameter& time = *adapter::findExposedParameter(kTime);
     EXPECT_EQ(adapter::normalisedValue(time, 0.3), 0.3);
     EXPECT_EQ(adapter::plainValue(time, -2.0), 0.0);
+}
+
+// Mix's plain value is the wet percentage; its stored 0 is 100 %, so that old programs sound as before.
+TEST(ExposedParameters, MixIsAPercentageFromTheStoredZero)
+{
+    const adapter::ExposedParameter& mix = *adapter::findExposedParameter(kMix);
+    EXPECT_EQ(adapter::plainMaximum(mix), 100.0);
+    EXPECT_EQ(adapter::plainValue(mix, 0.0), 100.0);
+    EXPECT_NEAR(adapter::plainValue(mix, 0.65), 35.0, 1e-9);
+    EXPECT_NEAR(adapter::normalisedValue(mix, 35.0), 0.65, 1e-9);
+    EXPECT_EQ(adapter::normalisedValue(mix, std::nan("")), 0.0);
+    EXPECT_EQ(adapter::normalisedValue(mix, -5.0), 1.0);
+    EXPECT_EQ(mixFor(0.0f), 1.0);
+    char text[32];
+    adapter::displayText(kMix, 0.65, text, sizeof text);
+    EXPECT_STREQ(text, "35 %");
+    adapter::displayText(kKeyFilter, 2 / 3.0, text, sizeof text);
+    EXPECT_STREQ(text, "120 Hz");
+    adapter::displayText(kSidechain, 1.0, text, sizeof text);
+    EXPECT_STREQ(text, "External");
 }

@@ -212,3 +212,24 @@ TEST(Driver, SampleRateTakesEffectAtTheNextResume)
     };
     EXPECT_EQ(firstDifference(render(true), render(false)), -1);
 }
+
+// The VST2 build keeps the spare slots spare: the key controls' slots at any value leave every bit as it was.
+TEST(Driver, SpareSlotsActOnNothing)
+{
+    std::vector<double> left, right;
+    testSignal(left, right, 4096, 44100.0, 0.9);
+    std::vector<float> reference;
+    for (float spare : {0.0f, 0.5f, 1.0f}) {
+        Rig rig(Layout::Stereo, 44100.0, Settings{0.5f, 0.8f, 0.1f, 0.7f, 0.1f});
+        ASSERT_TRUE(rig.loaded());
+        for (int index : {1, 3, 7, 8, 9, 10, 11})
+            rig.plugin->setParameter(index, spare);
+        std::vector<float> l = converted<float>(left), r = converted<float>(right);
+        float* io[2] = {l.data(), r.data()};
+        rig.plugin->process(io, io, static_cast<VstInt32>(l.size()));
+        l.insert(l.end(), r.begin(), r.end());
+        if (reference.empty())
+            reference = l;
+        EXPECT_EQ(firstDifference(l, reference), -1) << spare;
+    }
+}

@@ -21,6 +21,13 @@ TEST(ClapAllocation, ProcessAllocatesAndLocksNothing)
         claphost::InputEvents events;
         for (uint32_t t = 0; t < 1024; t += 97)
             events.paramValue(t % 2 ? 5 : 0, t % 3 ? 0.4 : 1.0, t);
+        // The keyed kernel too: a key, External, the key filter retuned twice a block, Mix 50 %.
+        single.addKey(ins);
+        wide.addKey(ins);
+        events.paramValue(7, 1.0, 1000);
+        events.paramValue(8, 2.0, 1000);
+        events.paramValue(9, 50.0, 1000);
+        events.paramValue(8, 3.0, 1010);
         claphost::OutputEvents out;
         // Warm-up, as a host runs a block or two first.
         claphost::processBlock(loaded->plugin(), single, 1024, &events, &out);

@@ -64,8 +64,9 @@ TEST(ClapDescriptor, EveryLayoutHasThePortsOfTheVst2PinLogic)
     EXPECT_STREQ(port.port_type, kPortStereo);
     EXPECT_TRUE(port.flags & kAudioPortIsMain);
     EXPECT_TRUE(port.flags & kAudioPortSupports64Bits);
-    EXPECT_FALSE(ports->get(plugin, 1, true, &port));
-    EXPECT_EQ(ports->count(plugin, true), 1u);
+    EXPECT_FALSE(ports->get(plugin, 2, true, &port));
+    EXPECT_FALSE(ports->get(plugin, 1, false, &port));
+    EXPECT_EQ(ports->count(plugin, true), 2u) << "the main input and the key";
     EXPECT_EQ(ports->count(plugin, false), 1u);
     EXPECT_EQ(info->current_config(plugin), 2u);
 
@@ -76,7 +77,7 @@ TEST(ClapDescriptor, EveryLayoutHasThePortsOfTheVst2PinLogic)
     for (uint32_t i : {0u, 1u, 2u, 0u}) {
         clap_audio_ports_config config{};
         ASSERT_TRUE(configs->get(plugin, i, &config));
-        EXPECT_EQ(config.input_port_count, 1u);
+        EXPECT_EQ(config.input_port_count, 2u) << "the main input and the key";
         EXPECT_EQ(config.output_port_count, 1u);
         EXPECT_EQ(config.main_input_channel_count, expected[i][0]);
         EXPECT_EQ(config.main_output_channel_count, expected[i][1]);
@@ -94,6 +95,19 @@ TEST(ClapDescriptor, EveryLayoutHasThePortsOfTheVst2PinLogic)
         EXPECT_EQ(out.channel_count, expected[i][1]);
         EXPECT_EQ(in.in_place_pair == kInvalidId, expected[i][0] != expected[i][1]);
         EXPECT_STREQ(out.port_type, expected[i][1] == 1 ? kPortMono : kPortStereo);
+        // The key: in the port list and in the info extension's description of the configuration.
+        clap_audio_port_info key{}, describedKey{};
+        ASSERT_TRUE(ports->get(plugin, 1, true, &key));
+        ASSERT_TRUE(info->get(plugin, config.id, 1, true, &describedKey));
+        for (const clap_audio_port_info* k : {&key, &describedKey}) {
+            EXPECT_EQ(k->id, 1u);
+            EXPECT_STREQ(k->name, "Sidechain");
+            EXPECT_FALSE(k->flags & kAudioPortIsMain);
+            EXPECT_EQ(k->channel_count, expected[i][0]) << "a mono key for a mono input";
+            EXPECT_STREQ(k->port_type, expected[i][0] == 1 ? kPortMono : kPortStereo);
+            EXPECT_EQ(k->in_place_pair, kInvalidId);
+        }
+        EXPECT_FALSE(info->get(plugin, config.id, 2, true, &describedKey));
     }
     EXPECT_FALSE(configs->select(plugin, 3));
     EXPECT_FALSE(configs->get(plugin, 3, nullptr));

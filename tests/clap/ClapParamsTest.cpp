@@ -1,4 +1,4 @@
-// The five parameters as a CLAP host sees them, and their texts.
+// The five parameters as a CLAP host sees them, and their texts (the key controls in ClapKeyInputTest).
 #include "ClapUnderTest.h"
 #include "PluginUnderTest.h"
 
@@ -17,7 +17,7 @@ TEST(ClapParams, FiveParametersWithTheVst2IndicesNamesDefaultsAndDisplays)
     ASSERT_TRUE(vst2);
     const clap_plugin_params& params = loaded->instance->params();
     const clap_plugin* plugin = loaded->plugin();
-    ASSERT_EQ(params.count(plugin), 5u);
+    ASSERT_EQ(params.count(plugin), 8u) << "five and the three key controls";
     const clap_id ids[5] = {0, 2, 4, 5, 6};
     const double maxima[5] = {2, 6, 1, 1, 1};
     for (uint32_t i = 0; i < 5; ++i) {
@@ -41,9 +41,9 @@ TEST(ClapParams, FiveParametersWithTheVst2IndicesNamesDefaultsAndDisplays)
         EXPECT_EQ(text, vst2->parameterDisplay(static_cast<VstInt32>(info.id))) << info.name;
     }
     clap_param_info info{};
-    EXPECT_FALSE(params.get_info(plugin, 5, &info));
+    EXPECT_FALSE(params.get_info(plugin, 8, &info));
     double value = 0;
-    for (clap_id spare : {1u, 3u, 7u, 8u, 9u, 10u, 11u, 12u}) {
+    for (clap_id spare : {1u, 3u, 10u, 11u, 12u}) {
         EXPECT_FALSE(params.get_value(plugin, spare, &value)) << spare;
         char text[16];
         EXPECT_FALSE(params.value_to_text(plugin, spare, 0.5, text, sizeof text)) << spare;

@@ -28,18 +28,25 @@ protected:
         folder = pattern;
         writeInput("stereo.wav", 2);
         writeInput("mono.wav", 1);
+        // lv2apply maps a file's channels onto every audio input, the side-chain ones included: its
+        // files carry a silent key after the main channels.
+        writeInput("stereo-keyed.wav", 2, 2);
+        writeInput("mono-keyed.wav", 1, 1);
     }
 
     void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
 
     std::string path(const std::string& name) const { return folder + "/" + name; }
 
-    void writeInput(const std::string& name, int channels)
+    void writeInput(const std::string& name, int channels, int keyChannels = 0)
     {
         render::SoundFileWriter writer;
         std::string error;
-        ASSERT_TRUE(writer.open(path(name), channels, 48000.0, SF_FORMAT_WAV | SF_FORMAT_FLOAT, error)) << error;
-        ASSERT_TRUE(writer.write(testSignal(channels, 24000), 24000, error)) << error;
+        std::vector<std::vector<float>> signal = testSignal(channels, 24000);
+        signal.resize(static_cast<std::size_t>(channels + keyChannels), std::vector<float>(24000, 0.0f));
+        ASSERT_TRUE(writer.open(path(name), channels + keyChannels, 48000.0, SF_FORMAT_WAV | SF_FORMAT_FLOAT, error))
+            << error;
+        ASSERT_TRUE(writer.write(signal, 24000, error)) << error;
         ASSERT_TRUE(writer.commit(error)) << error;
     }
 
@@ -70,7 +77,8 @@ protected:
     void expectSameRender(const std::string& input, const char* uri, const std::string& ports,
                           const std::string& vstArguments)
     {
-        ASSERT_EQ(run(std::string(QG_LV2APPLY) + " -i '" + path(input) + "' -o '" + path("lv2.wav") + "' " + ports +
+        const std::string keyed = input.substr(0, input.size() - 4) + "-keyed.wav";
+        ASSERT_EQ(run(std::string(QG_LV2APPLY) + " -i '" + path(keyed) + "' -o '" + path("lv2.wav") + "' " + ports +
                       " " + uri),
                   0)
             << lastErrors;

@@ -1,5 +1,6 @@
 // The built bundle loaded through lilv as hosts load it: ports, defaults, presets and state
 // against the parameter model and the VST2 binary of the same build.
+#include "Lv2KeyPorts.h"
 #include "Lv2Ports.h"
 #include "Lv2TestHost.h"
 #include "PluginUnderTest.h"
@@ -78,7 +79,7 @@ TEST(Lv2Bundle, PortsCarryTheParameterModelsNamesRangesAndTexts)
     for (const PluginCase& plugin : kPlugins) {
         const LilvPlugin* found = world.plugin(plugin.uri);
         ASSERT_NE(found, nullptr) << plugin.uri;
-        EXPECT_EQ(lilv_plugin_get_num_ports(found), allPortCount(plugin.channels));
+        EXPECT_EQ(lilv_plugin_get_num_ports(found), keyedPortCount(plugin.channels));
         EXPECT_TRUE(lilv_plugin_has_latency(found));
         EXPECT_EQ(lilv_plugin_get_latency_port_index(found), static_cast<uint32_t>(kPortLatency));
         // Generic host controls cannot draw a range that is empty (jalv's sliders refuse it).
@@ -361,7 +362,7 @@ TEST(Lv2Bundle, EveryPresetIsItsFactoryProgramByNameAndSound)
         std::map<std::string, float> values;
         lilv_state_emit_port_values(state, setPortValue, &values);
         lilv_state_free(state);
-        EXPECT_EQ(values.size(), static_cast<std::size_t>(kNumControlInputs));
+        EXPECT_EQ(values.size(), static_cast<std::size_t>(kNumControlInputs + kNumKeyControls));
 
         Lv2Instance instance(world, kStereoUri, kRate);
         ASSERT_TRUE(instance.valid());

@@ -75,12 +75,14 @@ Lv2Instance::Lv2Instance(Lv2World& world, const char* uri, double rate) : lv2Wor
     LilvNode* audioClass = world.uri(LILV_URI_AUDIO_PORT);
     LilvNode* atomClass = world.uri(LV2_ATOM__AtomPort);
     LilvNode* inputClass = world.uri(LILV_URI_INPUT_PORT);
+    LilvNode* sideChain = world.uri("http://lv2plug.in/ns/lv2core#isSideChain");
     for (uint32_t i = 0; i < ports; ++i) {
         const LilvPort* port = lilv_plugin_get_port_by_index(lilvPlugin, i);
         symbols.push_back(lilv_node_as_string(lilv_port_get_symbol(lilvPlugin, port)));
         const bool input = lilv_port_is_a(lilvPlugin, port, inputClass);
         if (lilv_port_is_a(lilvPlugin, port, audioClass))
-            (input ? audioInputs : audioOutputs).push_back(i);
+            (!input ? audioOutputs : lilv_port_has_property(lilvPlugin, port, sideChain) ? keyInputs : audioInputs)
+                .push_back(i);
         else if (lilv_port_is_a(lilvPlugin, port, atomClass))
             (input ? bankInput : bankOutput) = i;
         else
@@ -89,12 +91,16 @@ Lv2Instance::Lv2Instance(Lv2World& world, const char* uri, double rate) : lv2Wor
     lilv_node_free(audioClass);
     lilv_node_free(atomClass);
     lilv_node_free(inputClass);
+    lilv_node_free(sideChain);
     audioChannels = static_cast<int>(audioInputs.size());
     instance = lilv_plugin_instantiate(lilvPlugin, rate, world.features());
     if (!instance)
         return;
     for (uint32_t i = 0; i < ports; ++i)
         lilv_instance_connect_port(instance, i, &controlValues[i]);
+    // Optional connections, and no place for a block of audio.
+    for (uint32_t port : keyInputs)
+        lilv_instance_connect_port(instance, port, nullptr);
     sequenceType = world.map()->map(world.map()->handle, LV2_ATOM__Sequence);
     chunkType = world.map()->map(world.map()->handle, LV2_ATOM__Chunk);
     bankInputBuffer.assign(2048, 0);
@@ -205,8 +211,10 @@ void Lv2Instance::run(float* const* inputs, float* const* outputs, unsigned fram
     lilv_instance_run(instance, frames);
 }
 
-std::vector<std::vector<float>> Lv2Instance::process(const std::vector<std::vector<float>>& input, unsigned block)
+std::vector<std::vector<float>> Lv2Instance::process(const std::vector<std::vector<float>>& input, unsigned block,
+                                                    const std::vector<std::vector<float>>* key)
 {
+    std::vector<std::vector<float>> keyCopy = key ? *key : std::vector<std::vector<float>>();
     // Outputs start as NaN: a sample the plug-in leaves unwritten shows.
     std::vector<std::vector<float>> output(input.size(),
                                            std::vector<float>(input[0].size(), std::numeric_limits<float>::quiet_NaN()));
@@ -216,8 +224,12 @@ std::vector<std::vector<float>> Lv2Instance::process(const std::vector<std::vect
         const unsigned n = std::min(block, frames - done);
         float* inputs[2] = {in[0].data() + done, in[in.size() - 1].data() + done};
         float* outputs[2] = {output[0].data() + done, output[output.size() - 1].data() + done};
+        for (std::size_t c = 0; c < keyInputs.size(); ++c)
+            lilv_instance_connect_port(instance, keyInputs[c], c < keyCopy.size() ? keyCopy[c].data() + done : nullptr);
         run(inputs, outputs, n);
     }
+    for (uint32_t port : keyInputs)
+        lilv_instance_connect_port(instance, port, nullptr);
     inputsUntouched = sameBits(in, input);
     return output;
 }

@@ -65,8 +65,12 @@ public:
     void deactivate() { lilv_instance_deactivate(instance); }
     // Processes planar channels; in place when outputs and inputs are the same buffers.
     void run(float* const* inputs, float* const* outputs, unsigned frames);
-    // Processes whole signals out of place in blocks of the given size.
-    std::vector<std::vector<float>> process(const std::vector<std::vector<float>>& input, unsigned block);
+    // Processes whole signals out of place in blocks of the given size; with a key, its channels go to the
+    // side-chain inputs (one per input, unconnected where key has fewer), otherwise those stay unconnected.
+    std::vector<std::vector<float>> process(const std::vector<std::vector<float>>& input, unsigned block,
+                                            const std::vector<std::vector<float>>* key = nullptr);
+    // The side-chain inputs (lv2:isSideChain), which are not among the channels.
+    std::size_t keyInputCount() const { return keyInputs.size(); }
     // Whether the last process() left its input buffers as they were.
     bool inputsUntouched = true;
 
@@ -92,7 +96,7 @@ private:
     int audioChannels = 0;
     std::vector<float> controlValues;  // one per port; audio ports keep NaN
     std::vector<std::string> symbols;
-    std::vector<uint32_t> audioInputs, audioOutputs;
+    std::vector<uint32_t> audioInputs, audioOutputs, keyInputs;
     // The two atom ports, if the plug-in has them, with 8-byte aligned buffers.
     uint32_t bankInput = UINT32_MAX, bankOutput = UINT32_MAX;
     bool bankPortsConnected = true;

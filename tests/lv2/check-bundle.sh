@@ -30,7 +30,8 @@ expected=$'http://quorvel-audio.eu/lv2/graywick\nhttp://quorvel-audio.eu/lv2/gra
 for uri in $plugins; do
   info=$(lv2info "$uri" 2>"$errors")
   [ ! -s "$errors" ] || fail "lv2info $uri complains"
-  ports=$([ "$uri" = "${uri%-mono}" ] && echo 13 || echo 11)
+  # The first release's 13 (mono 11), then three key controls and the key inputs.
+  ports=$([ "$uri" = "${uri%-mono}" ] && echo 18 || echo 15)
   [ "$(grep -cE '^\s+Port [0-9]+:' <<<"$info")" -eq "$ports" ] || fail "$uri: not $ports ports"
   [ "$(sed -n '/Presets:/,/Port 0:/p' <<<"$info" | grep -vE 'Presets:|Port 0:' | grep -cE '\S')" -eq 33 ] || fail "$uri: not 33 presets"
   grep -q "Has latency: *yes, reported by port 6" <<<"$info" || fail "$uri: no latency port"
@@ -44,9 +45,10 @@ for uri in $plugins; do
   [ "$(grep -c ':1"' <<<"$ratio")" -eq 7 ] || fail "$uri: Ratio steps not named"
   # Every audio port in its group, with its channel.
   roles=$(grep -E "^\s+Designation: *http://lv2plug.in/ns/ext/port-groups#" <<<"$info" | sed 's/.*#//' | tr '\n' ' ')
-  [ "$uri" = "${uri%-mono}" ] && expected="left right left right " || expected="center center "
+  # The key inputs in their own group, a side chain of the input's.
+  [ "$uri" = "${uri%-mono}" ] && expected="left right left right left right " || expected="center center center "
   [ "$roles" = "$expected" ] || fail "$uri: audio port designations: $roles"
-  [ "$(grep -cE '^\s+Group: *http://quorvel-audio.eu/lv2/graywick#(stereo|mono)-(in|out)' <<<"$info")" -eq $((ports - 9)) ] \
+  [ "$(grep -cE '^\s+Group: *http://quorvel-audio.eu/lv2/graywick#(stereo|mono)-(in|out|key)' <<<"$info")" -eq "$([ "$uri" = "${uri%-mono}" ] && echo 6 || echo 3)" ] \
     || fail "$uri: audio ports without their group"
 done
 

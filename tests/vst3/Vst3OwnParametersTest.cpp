@@ -134,7 +134,7 @@ TEST(Vst3Programs, TheProgramParameterChoosesAsTheProgramMenuDoes)
         EXPECT_NEAR(value, controller->getParamNormalized(id), 1e-6) << id;
         ++reported;
     }
-    EXPECT_EQ(reported, 5);
+    EXPECT_EQ(reported, 8) << "the five and the three key controls";
     ASSERT_EQ(plugin->process(io, io, 256), kResultOk);
     EXPECT_EQ(plugin->outputParameters().getParameterCount(), 1) << "only once";
     plugin->stop();

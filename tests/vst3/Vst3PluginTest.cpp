@@ -120,13 +120,13 @@ TEST(Vst3Objects, InterfacesShareOneCountAndReleaseInAnyOrder)
     EXPECT_EQ(static_cast<IProcessContextRequirements*>(requirements)->release(), 0u);
 }
 
-TEST(Vst3Buses, OneMainStereoPairAndTheThreeLayoutsOfTheEffect)
+TEST(Vst3Buses, OneMainStereoPairTheKeyBusAndTheThreeLayoutsOfTheEffect)
 {
     auto plugin = makePlugin();
     ASSERT_TRUE(plugin);
     IComponent* component = plugin->component();
     IAudioProcessor* processor = plugin->processor();
-    EXPECT_EQ(component->getBusCount(kAudio, vst3::kInput), 1);
+    EXPECT_EQ(component->getBusCount(kAudio, vst3::kInput), 2) << "the main input and the key";
     EXPECT_EQ(component->getBusCount(kAudio, vst3::kOutput), 1);
     EXPECT_EQ(component->getBusCount(kEvent, vst3::kInput), 0);
     BusInfo bus{};
@@ -134,6 +134,14 @@ TEST(Vst3Buses, OneMainStereoPairAndTheThreeLayoutsOfTheEffect)
     EXPECT_EQ(bus.channelCount, 2);
     EXPECT_EQ(bus.busType, kMain);
     EXPECT_EQ(component->getBusInfo(kAudio, vst3::kOutput, 1, bus), kInvalidArgument);
+    ASSERT_EQ(component->getBusInfo(kAudio, vst3::kInput, 1, bus), kResultOk);
+    EXPECT_EQ(ascii(bus.name), "Sidechain");
+    EXPECT_EQ(bus.busType, kAux);
+    EXPECT_EQ(bus.channelCount, 2);
+    EXPECT_FALSE(bus.flags & BusInfo::kDefaultActive);
+    EXPECT_EQ(component->getBusInfo(kAudio, vst3::kInput, 2, bus), kInvalidArgument);
+    EXPECT_EQ(component->activateBus(kAudio, vst3::kInput, 1, 1), kResultOk);
+    EXPECT_EQ(component->activateBus(kAudio, vst3::kInput, 2, 1), kInvalidArgument);
     EXPECT_EQ(processor->canProcessSampleSize(kSample32), kResultTrue);
     EXPECT_EQ(processor->canProcessSampleSize(kSample64), kResultTrue);
     EXPECT_EQ(processor->canProcessSampleSize(7), kResultFalse);
@@ -161,8 +169,17 @@ TEST(Vst3Buses, OneMainStereoPairAndTheThreeLayoutsOfTheEffect)
         ASSERT_EQ(processor->getBusArrangement(vst3::kInput, 0, now), kResultOk);
         EXPECT_EQ(now, c.in);
     }
+    // With the key bus: mono or stereo, either way the main layout stands.
     SpeakerArrangement stereo = kArrStereo;
-    EXPECT_NE(processor->setBusArrangements(&stereo, 2, &stereo, 1), kResultTrue);
+    SpeakerArrangement withMonoKey[2] = {kArrStereo, kArrMono};
+    EXPECT_EQ(processor->setBusArrangements(withMonoKey, 2, &stereo, 1), kResultTrue);
+    SpeakerArrangement now = 0;
+    ASSERT_EQ(processor->getBusArrangement(vst3::kInput, 1, now), kResultOk);
+    EXPECT_EQ(now, kArrMono);
+    SpeakerArrangement withWideKey[2] = {kArrStereo, k51};
+    EXPECT_NE(processor->setBusArrangements(withWideKey, 2, &stereo, 1), kResultTrue);
+    SpeakerArrangement three[3] = {kArrStereo, kArrStereo, kArrStereo};
+    EXPECT_NE(processor->setBusArrangements(three, 3, &stereo, 1), kResultTrue);
     EXPECT_NE(processor->setBusArrangements(nullptr, 1, &stereo, 1), kResultTrue);
 }
 
@@ -171,14 +188,15 @@ TEST(Vst3Parameters, TheFiveNamedParametersComeFirstUnderTheirVst2Indices)
     auto plugin = makePlugin();
     ASSERT_TRUE(plugin);
     IEditController* controller = plugin->controller();
-    // The five first; bypass, program and gain reduction follow.
-    ASSERT_EQ(controller->getParameterCount(), 8);
+    // The five first, then the three key controls; bypass, program and gain reduction follow.
+    ASSERT_EQ(controller->getParameterCount(), 11);
     const struct {
         ParamID id;
         const char* title;
         int32 steps;
-    } expected[] = {{0, "Process", 2}, {2, "Ratio", 6}, {4, "Time", 0}, {5, "Compression", 0}, {6, "Output", 0}};
-    for (int32 i = 0; i < 5; ++i) {
+    } expected[] = {{0, "Process", 2},    {2, "Ratio", 6},      {4, "Time", 0}, {5, "Compression", 0},
+                    {6, "Output", 0},     {7, "Sidechain", 1},  {8, "Key Filter", 3}, {9, "Mix", 0}};
+    for (int32 i = 0; i < 8; ++i) {
         ParameterInfo info{};
         ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
         EXPECT_EQ(info.id, expected[i].id);
@@ -187,7 +205,7 @@ TEST(Vst3Parameters, TheFiveNamedParametersComeFirstUnderTheirVst2Indices)
         EXPECT_TRUE(info.flags & ParameterInfo::kCanAutomate);
     }
     ParameterInfo info{};
-    EXPECT_EQ(controller->getParameterInfo(8, info), kInvalidArgument);
+    EXPECT_EQ(controller->getParameterInfo(11, info), kInvalidArgument);
     EXPECT_EQ(controller->getParameterInfo(-1, info), kInvalidArgument);
 }
 
@@ -211,6 +229,8 @@ TEST(Vst3Parameters, TypedValuesReadAsTheDisplayShowsThem)
         {6, "12 dB", true, 0.4, "12.00"},   {6, "12dB", true, 0.4, "12.00"},    {6, "31", true, 1.0, "30.00"},
         {6, "nan", false, 0, ""},           {6, "", false, 0, ""},              {6, "3 apples", false, 0, ""},
         {6, "6,5 dB", true, 6.5 / 30, "6.50"}, {5, "Clear", false, 0, ""},
+        {7, "External", true, 1.0, "External"}, {7, "side", false, 0, ""}, {8, "120 Hz", true, 2.0 / 3, "120 Hz"},
+        {8, "off", true, 0.0, "Off"},       {9, "35 %", true, 0.65, "35 %"},  {9, "100", true, 0.0, "100 %"},
     };
     for (const Case& c : cases) {
         std::u16string typed = utf16(c.typed);
