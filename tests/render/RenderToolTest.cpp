@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,7 +33,11 @@ protected:
         folder = pattern;
     }
 
-    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 
     std::string path(const std::string& name) const { return folder + "/" + name; }
 
@@ -184,7 +189,7 @@ TEST_F(RenderTool, FailuresSayWhyAndLeaveNoFileBehind)
         EXPECT_EQ(contentOf(path("keep.wav")), "an earlier good result") << c.arguments;
     }
     const std::string leftovers = path("leftovers.txt");
-    std::system(("ls -A '" + folder + "' > '" + leftovers + "'").c_str());
+    ASSERT_EQ(std::system(("ls -A '" + folder + "' > '" + leftovers + "'").c_str()), 0);
     EXPECT_EQ(contentOf(leftovers), "in.wav\nkeep.wav\nleftovers.txt\nstderr.txt\n");
 }
 
@@ -204,6 +209,6 @@ TEST_F(RenderTool, InterruptedRenderLeavesNoPartialFile)
     waitpid(child, &status, 0);
     EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::string leftovers = path("leftovers.txt");
-    std::system(("ls -A '" + folder + "' > '" + leftovers + "'").c_str());
+    ASSERT_EQ(std::system(("ls -A '" + folder + "' > '" + leftovers + "'").c_str()), 0);
     EXPECT_EQ(contentOf(leftovers), "in.wav\nleftovers.txt\n");
 }
