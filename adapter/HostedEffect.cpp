@@ -73,6 +73,8 @@ VstIntPtr HostedEffect::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value,
         } catch (...) {
             // Out of memory: the gesture is lost, the parameter keeps its value.
         }
+        if (EffectListener* waiting = listener.load())
+            waiting->callsWaiting();
         // A resize is not granted now; the editor works at its new size anyway.
         return opcode == audioMasterAutomate || opcode == audioMasterSizeWindow ? 0 : 1;
     }

@@ -44,6 +44,10 @@ public:
     virtual void displayChanged() = 0;
     // audioMasterSizeWindow: the editor asks for a window of this size; true when granted.
     virtual bool resizeRequested(int width, int height) = 0;
+    // The editor, serving itself while the host was quiet, holds calls for the host's thread
+    // (passHeldCalls). Any thread: a format that can ask its host for a main-thread call does, so
+    // that a host waiting on nothing but that still hears of them.
+    virtual void callsWaiting() {}
 };
 
 class HostedEffect {
@@ -103,6 +107,8 @@ public:
     int editorEventDescriptor();
 
     void setListener(EffectListener* newListener) { listener.store(newListener); }
+    // Passes what the self-serving editor held on to the listener, on the calling (host's) thread.
+    void passHeldCalls();
 
 private:
     HostedEffect() = default;
@@ -118,7 +124,6 @@ private:
         VstIntPtr value;
         float opt;
     };
-    void passHeldCalls();
 
     Plugin* plugin = nullptr;  // deleted by effClose
     AEffect* effectRecord = nullptr;

@@ -295,6 +295,8 @@ const void* ClapPlugin::extension(const char* id)
 
 void ClapPlugin::onMainThread()
 {
+    if (editorCallsPending.exchange(false) && effect)
+        effect->passHeldCalls();
     if (rescanPending.exchange(false) && hostParams && hostParams->rescan)
         hostParams->rescan(host, kParamRescanValues);
     if (dirtyPending.exchange(false) && hostState && hostState->mark_dirty)
@@ -349,6 +351,14 @@ bool ClapPlugin::valuesDiffer(const float* before)
         if (after[i] != before[i])
             return true;
     return false;
+}
+
+void ClapPlugin::callsWaiting()
+{
+    // request_callback may be called from any thread.
+    editorCallsPending = true;
+    if (initialised && host->request_callback)
+        host->request_callback(host);
 }
 
 void ClapPlugin::requestRescan(bool dirty)

@@ -84,6 +84,7 @@ public:
     void parameterEdited(int index, float value) override;
     void displayChanged() override;
     bool resizeRequested(int width, int height) override;
+    void callsWaiting() override;
 
 private:
     explicit ClapPlugin(const clapabi::clap_host* host);
@@ -137,6 +138,7 @@ public:
     // dirtyPending when the change was the plug-in's own (its editor's), not the host's.
     std::atomic<bool> rescanPending{false};
     std::atomic<bool> dirtyPending{false};
+    std::atomic<bool> editorCallsPending{false};
     // A host's load is running (main thread): what the effect reports meanwhile is not news.
     std::atomic<bool> hostChanging{false};
     // Gain reduction of the last block in dB (0 or less), for the metering extension.

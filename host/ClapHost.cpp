@@ -66,6 +66,7 @@ ClapHost::ClapHost() : mainThread(std::this_thread::get_id())
     clapHost.request_callback = [](const clap_host* host) {
         std::lock_guard<std::mutex> lock(of(host).mutex);
         ++of(host).recorded.callbackRequests;
+        of(host).callbackPending = true;
     };
 }
 
@@ -116,6 +117,9 @@ void ClapHost::pump(const clap_plugin* plugin, bool withTimers, bool withDescrip
 {
     const auto* timerSupport = static_cast<const clap_plugin_timer_support*>(plugin->get_extension(plugin, kExtTimerSupport));
     const auto* fdSupport = static_cast<const clap_plugin_posix_fd_support*>(plugin->get_extension(plugin, kExtPosixFdSupport));
+    // As a host's main loop does: the callback a plug-in asked for, from any thread, comes first.
+    if (callbackPending.exchange(false))
+        plugin->on_main_thread(plugin);
     if (withTimers && timerSupport)
         for (const Timer& timer : timers())
             timerSupport->on_timer(plugin, timer.id);

@@ -6,6 +6,7 @@
 #include "ClapExtensions.h"
 #include "ClapPresetDiscoveryAbi.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -80,6 +81,7 @@ private:
     std::thread::id mainThread;
     mutable std::mutex mutex;
     HostRecord recorded;
+    std::atomic<bool> callbackPending{false};
     std::vector<Timer> registeredTimers;
     std::map<int, uint32_t> registeredFds;
     clapabi::clap_id nextTimer = 1;
