@@ -88,18 +88,21 @@ public:
 
 private:
     explicit ClapPlugin(const clapabi::clap_host* host);
-    // Runs a change the host asked for (a state or preset load) that may change values: the host
-    // is told to rescan values that changed, and nothing of it is reported as the plug-in's own
-    // (no dirty mark, no gesture). load returns whether it changed the plug-in.
+    // Runs a change the host asked for (a state or preset load) that may change values: nothing
+    // of it is reported as the plug-in's own (no dirty mark, no gesture). A preset the host's
+    // browser loads has the host rescan values that changed; a state load does not, since the host
+    // reads the values of the state it loaded itself (and some hosts take a rescan for an edit:
+    // Qtractor then opens every saved session as modified). load returns whether it changed the
+    // plug-in.
     template <typename Load>
-    bool applyHostChange(Load&& load)
+    bool applyHostChange(Load&& load, bool rescanChangedValues = true)
     {
         float before[adapter::kExposedParameterCount];
         exposedValues(before);
         hostChanging = true;
         const bool done = load();
         hostChanging = false;
-        if (done && valuesDiffer(before))
+        if (done && rescanChangedValues && valuesDiffer(before))
             requestRescan(false);
         return done;
     }

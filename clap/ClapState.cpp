@@ -38,7 +38,7 @@ bool ClapPlugin::loadState(const clap_istream* stream)
         return stream->read(stream, bytes, count);
     });
     // A short stream, or one that is not our chunk, changes nothing.
-    return whole && applyHostChange([this, &image] { return effect->loadChunk(image, sizeof image); });
+    return whole && applyHostChange([this, &image] { return effect->loadChunk(image, sizeof image); }, false);
 }
 
 const clap_plugin_state ClapPlugin::kState = {

@@ -109,9 +109,10 @@ TEST(ClapState, ARefusedStateLeavesThePluginAsItWas)
     EXPECT_FALSE(loaded->instance->state().save(loaded->plugin(), nullptr));
 }
 
-// A state the host loads is the host's own change: it is told to rescan values that changed, its
-// project is not marked as changed, and no gesture comes back to it.
-TEST(ClapState, AHostsStateLoadRescansChangedValuesAndMarksNothingDirty)
+// A state the host loads is the host's own change: the host reads its values itself (no rescan,
+// which Qtractor takes for an edit), its project is not marked as changed, and no gesture comes
+// back to it. A preset that the host's browser loads has it rescan the values that changed.
+TEST(ClapState, AHostsStateLoadMarksNothingDirtyAndAsksNoRescan)
 {
     auto loaded = claptest::loadClap();
     ASSERT_TRUE(loaded);
@@ -123,22 +124,22 @@ TEST(ClapState, AHostsStateLoadRescansChangedValuesAndMarksNothingDirty)
     loaded->host->clearRecord();
     ASSERT_TRUE(fresh->loadState(state));
     claphost::HostRecord record = loaded->host->record();
-    EXPECT_EQ(record.rescans, 1);
-    EXPECT_TRUE(record.lastRescanFlags & kParamRescanValues);
+    EXPECT_EQ(record.rescans, 0);
+    EXPECT_EQ(record.callbackRequests, 0);
     EXPECT_EQ(record.dirtyMarks, 0);
     EXPECT_EQ(record.flushRequests, 0);
     claphost::OutputEvents out;
     fresh->params().flush(fresh->plugin(), nullptr, out.list());
     EXPECT_TRUE(out.events.empty());
 
-    // The same state again changes no value: nothing to rescan.
+    // The same state again: nothing either.
     loaded->host->clearRecord();
     ASSERT_TRUE(fresh->loadState(state));
     record = loaded->host->record();
     EXPECT_EQ(record.rescans, 0);
     EXPECT_EQ(record.dirtyMarks, 0);
 
-    // The same goes for a program the host's preset browser loads.
+    // A program the host's preset browser loads: values changed, so a rescan; still not dirty.
     const auto* load = fresh->extension<clap_plugin_preset_load>(kExtPresetLoad);
     ASSERT_NE(load, nullptr);
     loaded->host->clearRecord();
