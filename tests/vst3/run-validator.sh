@@ -15,7 +15,10 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # The validator's real-time tests spin threads: on a loaded machine they can take minutes.
-timeout 840 env ${preload:+LD_PRELOAD="$preload"} "$validator" $suite "$bundle" >"$log" 2>&1
+# Leak checking is left to our own tests there: the validator leaks buffers of its own (new[] in
+# its own code), which would fail every run.
+timeout 840 env ${preload:+LD_PRELOAD="$preload" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"} \
+  "$validator" $suite "$bundle" >"$log" 2>&1
 status=$?
 grep -E "^Result:|failed|Failed|ERROR" "$log" | sort | uniq -c
 if [[ $status -ne 0 ]]; then

@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace qgui {
@@ -51,7 +52,10 @@ bool decodePackedPicture(int id, int zoom, PixelImage& out)
 bool platform::decodePng(const std::uint8_t* data, std::size_t size, PixelImage& out)
 {
     PngReader reader{data, size};
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(&readPng, &reader);
+    // Owned by a guard: the copy below may throw (out of memory) and must not leak the surface.
+    const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> owned(
+        cairo_image_surface_create_from_png_stream(&readPng, &reader), &cairo_surface_destroy);
+    cairo_surface_t* surface = owned.get();
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     const bool decoded = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && width > 0 && height > 0
@@ -69,7 +73,6 @@ bool platform::decodePng(const std::uint8_t* data, std::size_t size, PixelImage&
         }
         out = std::move(image);
     }
-    cairo_surface_destroy(surface);
     return decoded;
 }
 
