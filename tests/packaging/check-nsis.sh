@@ -31,11 +31,14 @@ for arch in win64 win32; do
   [ $arch = win32 ] && source=$dist/windows-x86
   7z x -y -o"$scratch/$arch" "$installer" >/dev/null || fail "7z cannot open $installer"
   # NSIS names the payload by its folder variables: compare by file name.
+  # The manual, when the dist has one, comes along beside the plug-ins (its own folder).
   carried=$(cd "$scratch/$arch" && find . -type f ! -path './$PLUGINSDIR/*' ! -name Uninstall.exe -printf '%f\n' | LC_ALL=C sort)
-  packaged=$(cd "$source" && find . -type f -printf '%f\n' | LC_ALL=C sort)
+  packaged=$( { (cd "$source" && find . -type f -printf '%f\n')
+                [ ! -d "$dist/manual" ] || (cd "$dist/manual" && find . -type f -printf '%f\n'); } | LC_ALL=C sort)
   [ "$carried" = "$packaged" ] || fail "$arch installer carries: $carried; dist has: $packaged"
   while IFS= read -r file; do
-    cmp -s "$file" "$source/$(cd "$source" && find . -type f -name "$(basename "$file")" | head -1)" ||
+    original=$(find "$source" "$dist/manual" -type f -name "$(basename "$file")" 2>/dev/null | head -1)
+    [ -n "$original" ] && cmp -s "$file" "$original" ||
       fail "$arch installer: $(basename "$file") differs from dist"
   done < <(find "$scratch/$arch" -type f ! -path '*/$PLUGINSDIR/*' ! -name Uninstall.exe)
 done
