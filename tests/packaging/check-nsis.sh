@@ -82,7 +82,9 @@ while IFS= read -r file; do
 done <<<"$installed"
 
 # Nothing recursive or by pattern, and nothing of the user's. A file in use goes at the next restart.
-grep -qE 'RMDir\s+(/REBOOTOK\s+)?/r|Delete\s+(/REBOOTOK\s+)?"[^"]*\*' <<<"$script" && fail "the script removes by pattern or recursively"
+# The one exception is the manual's folder inside the program's own folder, which holds only ours.
+grep -vE '^\s*RMDir\s+(/r\s+/REBOOTOK|/REBOOTOK\s+/r|/r)\s+"\$INSTDIR\\Manual"\s*$' <<<"$script" |
+  grep -qE 'RMDir\s+(/REBOOTOK\s+)?/r|Delete\s+(/REBOOTOK\s+)?"[^"]*\*' && fail "the script removes by pattern or recursively"
 grep -qE '^\s*Delete "' <<<"$uninstall" && fail "the uninstaller deletes a file without /REBOOTOK: a file in use would stay for good"
 grep -qiE '\$(APPDATA|LOCALAPPDATA|DOCUMENTS|PROFILE|DESKTOP)|HKCU|Quorvel-audio|\.qx[pb]' <<<"$uninstall" &&
   fail "the uninstaller reaches into the user's files or stored values"
