@@ -1,4 +1,5 @@
 // Sidechain, Key Filter and Mix on the effect as the CLAP, VST3 and LV2 builds host it.
+#include "KeyedSignal.h"
 #include "HostedEffect.h"
 #include "ParameterModel.h"
 #include "Plugin.h"
@@ -11,9 +12,8 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
-constexpr double kRate = 48000.0;
+using keytest::kRate;
 constexpr int kFrames = 48000;
 constexpr int kBlock = 256;
 
@@ -27,10 +27,8 @@ Signals makeSignals(double keyFrequency, double keyLevel)
 {
     Signals s;
     for (int i = 0; i < kFrames; ++i) {
-        const double t = i / kRate;
-        s.main.push_back(static_cast<float>(0.0316 * std::sin(kTwoPi * 1000.0 * t)));
-        const bool burst = (i % 12000) < 2400;
-        s.key.push_back(static_cast<float>(burst ? keyLevel * std::sin(kTwoPi * keyFrequency * t) : 0.0));
+        s.main.push_back(keytest::quietTone(i));
+        s.key.push_back(keytest::keyBurst(i, keyFrequency, keyLevel));
     }
     return s;
 }

@@ -1,4 +1,5 @@
 // The key input, Key Filter and Mix through the CLAP binary: the second input port, parameters 7, 8, 9.
+#include "KeyedSignal.h"
 #include "ClapUnderTest.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,7 @@ using claphost::processBlock;
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
-constexpr double kRate = 48000.0;
+using keytest::kRate;
 constexpr uint32_t kBlock = 480;
 constexpr int kBlocks = 100;
 constexpr clap_id kSidechainId = 7, kKeyFilterId = 8, kMixId = 9;
@@ -70,13 +69,12 @@ KeyedRun run(const std::vector<std::pair<clap_id, double>>& settings, Key key, d
                 events.paramValue(setting.first, setting.second, 0);
         }
         for (uint32_t i = 0; i < kBlock; ++i) {
-            const double t = (b * kBlock + i) / kRate;
-            const auto tone = static_cast<float>(0.0316 * std::sin(kTwoPi * 1000.0 * t));
+            const long frame = static_cast<long>(b) * kBlock + i;
+            const float tone = keytest::quietTone(frame);
             for (auto& channel : block.inputs)
                 channel[i] = tone;
-            const bool burst = (b * kBlock + i) % 12000 < 2400;
             for (auto& channel : block.keys)
-                channel[i] = burst ? static_cast<float>(0.9 * std::sin(kTwoPi * keyHz * t)) : 0.0f;
+                channel[i] = keytest::keyBurst(frame, keyHz);
             r.input.push_back(tone);
         }
         EXPECT_EQ(processBlock(loaded->plugin(), block, kBlock, &events), kProcessContinue);

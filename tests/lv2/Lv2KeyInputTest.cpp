@@ -1,4 +1,5 @@
 // The key inputs, Key Filter and Mix of both LV2 plug-ins, loaded from the bundle through lilv.
+#include "KeyedSignal.h"
 #include "Lv2KeyPorts.h"
 #include "Lv2TestHost.h"
 
@@ -16,9 +17,7 @@ using lv2test::Lv2World;
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
-constexpr double kRate = 48000.0;
+using keytest::kRate;
 constexpr unsigned kBlock = 480;
 constexpr int kFrames = 48000;
 
@@ -47,9 +46,8 @@ KeyedRun run(Lv2World& world, const char* uri, float sidechain, float keyFilter,
     instance.activate();
     std::vector<float> tone(kFrames), key(kFrames);
     for (int i = 0; i < kFrames; ++i) {
-        const double t = i / kRate;
-        tone[i] = static_cast<float>(0.0316 * std::sin(kTwoPi * 1000.0 * t));
-        key[i] = i % 12000 < 2400 ? static_cast<float>(0.9 * std::sin(kTwoPi * keyHz * t)) : 0.0f;
+        tone[i] = keytest::quietTone(i);
+        key[i] = keytest::keyBurst(i, keyHz);
     }
     r.input = tone;
     const std::vector<std::vector<float>> input(static_cast<std::size_t>(instance.channels()), tone);

@@ -1,4 +1,5 @@
 // The key bus, Key Filter and Mix through the VST3 module: the aux input bus and parameters 7, 8, 9.
+#include "KeyedSignal.h"
 #include "Vst3HostObjects.h"
 #include "Vst3UnderTest.h"
 
@@ -14,9 +15,7 @@ using namespace vst3;
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
-constexpr double kRate = 48000.0;
+using keytest::kRate;
 constexpr int32 kBlock = 480;
 constexpr int kBlocks = 100;
 constexpr ParamID kSidechain = 7, kKeyFilter = 8, kMix = 9;
@@ -62,10 +61,9 @@ KeyedRun run(const std::vector<std::pair<ParamID, double>>& settings, KeyBus bus
                 changes.add(setting.first, 0, setting.second);
         }
         for (int32 i = 0; i < kBlock; ++i) {
-            const double t = (b * kBlock + i) / kRate;
-            l[i] = rr[i] = static_cast<float>(0.0316 * std::sin(kTwoPi * 1000.0 * t));
-            const bool burst = (b * kBlock + i) % 12000 < 2400;
-            keyL[i] = keyR[i] = burst ? static_cast<float>(0.9 * std::sin(kTwoPi * keyHz * t)) : 0.0f;
+            const long frame = static_cast<long>(b) * kBlock + i;
+            l[i] = rr[i] = keytest::quietTone(frame);
+            keyL[i] = keyR[i] = keytest::keyBurst(frame, keyHz);
             r.input.push_back(l[i]);
         }
         float* io[2] = {l.data(), rr.data()};
