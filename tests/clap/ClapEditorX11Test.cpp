@@ -48,20 +48,6 @@ void forgetStoredZoom()
     std::remove((std::string(folder ? folder : "") + "/Quorvel-audio/QGWK01/Zoom").c_str());
 }
 
-bool waitForMenu()
-{
-    Display* display = XOpenDisplay(nullptr);
-    bool shown = false;
-    int x, y, width, height;
-    for (int attempt = 0; display && attempt < 100 && !shown; ++attempt) {
-        shown = X11TestHost::findPopup(display, x, y, width, height);
-        if (!shown)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (display)
-        XCloseDisplay(display);
-    return shown;
-}
 
 std::unique_ptr<Session> openEditor(double hostScale)
 {
@@ -181,7 +167,7 @@ void checkEditor(double hostScale, int expectedScale)
         session->loaded->host->clearRecord();
         window.drive(session->idle(), [&](Input& in) {
             in.click(20, 130, 3);  // the faceplate, outside the controls
-            if (!waitForMenu())
+            if (!X11TestHost::waitForPopup())
                 return;
             for (int i = 0; i <= 2; ++i)
                 in.tap(XK_Down);

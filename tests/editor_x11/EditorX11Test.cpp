@@ -46,15 +46,7 @@ std::string programNameAt(vsthost::HostedPlugin& plugin, int index)
 // Waits (on the user's thread, with a connection of its own) for the menu to be shown.
 bool waitForMenu(int& x, int& y, int& width, int& height)
 {
-    Display* display = XOpenDisplay(nullptr);
-    bool shown = false;
-    for (int attempt = 0; display && attempt < 100 && !shown; ++attempt) {
-        shown = X11TestHost::findPopup(display, x, y, width, height);
-        if (!shown)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (display)
-        XCloseDisplay(display);
+    const bool shown = X11TestHost::waitForPopup(x, y, width, height);
     // The menu maps its window before it takes the keyboard: keys sent in between would miss it
     // (seen on sanitizer builds of a loaded machine).
     if (shown)
@@ -613,14 +605,14 @@ class StandInChooser {
 public:
     StandInChooser() : folder(std::string(QG_TEST_OUTPUT_DIR) + "/chooser")
     {
-        std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "/bin'").c_str());
+        EXPECT_EQ(std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "/bin'").c_str()), 0);
         std::ofstream script(folder + "/bin/zenity");
         script << "#!/bin/sh\n"
                << "printf '%s\\n' \"$@\" > '" << folder << "/arguments'\n"
                << "while [ ! -e '" << folder << "/go' ]; do sleep 0.02; done\n"
                << "cat '" << folder << "/answer'\n";
         script.close();
-        std::system(("chmod +x '" + folder + "/bin/zenity'").c_str());
+        EXPECT_EQ(std::system(("chmod +x '" + folder + "/bin/zenity'").c_str()), 0);
         const char* path = std::getenv("PATH");
         savedPath = path ? path : "";
         setenv("PATH", (folder + "/bin:" + savedPath).c_str(), 1);
@@ -901,17 +893,6 @@ TEST_F(EditorX11Test, ZoomMenuScalesTheWindowItsPixelsAndItsInput)
 
 namespace {
 
-// The desktop's resource string on the root window, as xrdb sets it; empty text removes it.
-void setDesktopResources(Display* display, const std::string& text)
-{
-    const Window root = DefaultRootWindow(display);
-    if (text.empty())
-        XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
-    else
-        XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()));
-    XSync(display, False);
-}
 
 TEST_F(EditorX11Test, WithNothingStoredTheZoomFollowsTheDesktopsXftDpi)
 {
@@ -924,7 +905,7 @@ TEST_F(EditorX11Test, WithNothingStoredTheZoomFollowsTheDesktopsXftDpi)
                           Case{"Xcursor.size:\t48\nXft.dpi:\t192\n", 800, 618}, Case{"Xft.dpi:\t120\n", 400, 309},
                           Case{"", 400, 309}}) {
         SCOPED_TRACE(c.resources);
-        setDesktopResources(host->display(), c.resources);
+        X11TestHost::setDesktopResources(host->display(), c.resources);
         ERect* rect = nullptr;
         plugin->dispatch(effEditGetRect, 0, 0, &rect);
         ASSERT_NE(rect, nullptr);
@@ -938,7 +919,7 @@ TEST_F(EditorX11Test, WithNothingStoredTheZoomFollowsTheDesktopsXftDpi)
         EXPECT_EQ(attributes.width, c.width);
         plugin->dispatch(effEditClose);
     }
-    setDesktopResources(host->display(), "");
+    X11TestHost::setDesktopResources(host->display(), "");
     ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host->parent())), 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include "X11TestHost.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -225,6 +226,31 @@ void X11TestHost::drive(const Idle& idle, const std::function<void(Input&)>& act
     user.join();
     EXPECT_FALSE(menuLeftOpen) << "a popup menu stayed open";
     pump(idle, 150);
+}
+
+bool X11TestHost::waitForPopup(int& x, int& y, int& width, int& height)
+{
+    Display* display = XOpenDisplay(nullptr);
+    bool shown = false;
+    for (int attempt = 0; display && attempt < 250 && !shown; ++attempt) {
+        shown = findPopup(display, x, y, width, height);
+        if (!shown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (display)
+        XCloseDisplay(display);
+    return shown;
+}
+
+void X11TestHost::setDesktopResources(Display* display, const std::string& text)
+{
+    const Window root = DefaultRootWindow(display);
+    if (text.empty())
+        XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
+    else
+        XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()));
+    XSync(display, False);
 }
 
 bool X11TestHost::findPopup(Display* display, int& x, int& y, int& width, int& height)

@@ -66,6 +66,15 @@ public:
 
     // A popup menu on the screen: a mapped override-redirect window; its area in root coordinates.
     static bool findPopup(Display* display, int& x, int& y, int& width, int& height);
+    // Waits up to 5 s, with a connection of its own (usable from the user's thread), for a popup.
+    static bool waitForPopup(int& x, int& y, int& width, int& height);
+    static bool waitForPopup()
+    {
+        int x, y, width, height;
+        return waitForPopup(x, y, width, height);
+    }
+    // The desktop's resource string on the root window, as xrdb sets it; empty text removes it.
+    static void setDesktopResources(Display* display, const std::string& text);
 
     // The window's pixels as the screen shows them, 0x00RRGGBB, top row first.
     std::vector<uint32_t> capture(Window source, int width, int height) const;

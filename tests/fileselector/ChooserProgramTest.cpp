@@ -108,7 +108,7 @@ protected:
     {
         const char* path = std::getenv("PATH");
         savedPath = path ? path : "";
-        std::system(("/bin/rm -rf '" + folder + "' && /bin/mkdir -p '" + folder + "'").c_str());
+        EXPECT_EQ(std::system(("/bin/rm -rf '" + folder + "' && /bin/mkdir -p '" + folder + "'").c_str()), 0);
         // Only the stand-ins: an installed zenity or kdialog must not answer, nor a desktop's portal.
         setenv("PATH", folder.c_str(), 1);
         const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -124,7 +124,7 @@ protected:
     void install(const std::string& program, const std::string& body)
     {
         std::ofstream(folder + "/" + program) << "#!/bin/sh\n" << body << "\n";
-        std::system(("/bin/chmod +x '" + folder + "/" + program + "'").c_str());
+        EXPECT_EQ(std::system(("/bin/chmod +x '" + folder + "/" + program + "'").c_str()), 0);
     }
 
     const std::string folder = std::string(QG_TEST_OUTPUT_DIR) + "/stand-in";
@@ -152,7 +152,7 @@ TEST_F(StandIn, ChoiceCancelAndNoProgram)
         {nullptr, nullptr, false, nullptr, false},
     };
     for (const Case& c : cases) {
-        std::system(("/bin/rm -f '" + folder + "'/*").c_str());
+        EXPECT_EQ(std::system(("/bin/rm -f '" + folder + "'/*").c_str()), 0);
         if (c.program)
             install(c.program, c.body);
         SelectorFor open(CNewFileSelector::kSelectFile);
@@ -179,13 +179,13 @@ TEST_F(StandIn, RunReturnsAtOnceAndAnswersWhenTheChooserEnds)
     EXPECT_EQ(answers, 0);
     std::ofstream(folder + "/go") << "go";
     for (int i = 0; i < 500 && open->poll(); ++i)
-        std::system("/bin/sleep 0.01");
+        EXPECT_EQ(std::system("/bin/sleep 0.01"), 0);
     EXPECT_EQ(answers, 1);
     EXPECT_TRUE(chosen);
     EXPECT_STREQ(open->getSelectedFile(0), "/tmp/late.qxp");
 
     // Without a program, run says so and never answers.
-    std::system(("/bin/rm -f '" + folder + "'/*").c_str());
+    EXPECT_EQ(std::system(("/bin/rm -f '" + folder + "'/*").c_str()), 0);
     SelectorFor none(CNewFileSelector::kSelectFile);
     EXPECT_FALSE(none->run([&](bool) { ++answers; }));
     EXPECT_EQ(answers, 1);

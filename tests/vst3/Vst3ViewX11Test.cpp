@@ -49,17 +49,6 @@ void storeZoom(const std::string& zoom)
     std::ofstream(path, std::ios::binary).write(zoom.c_str(), static_cast<std::streamsize>(zoom.size() + 1));
 }
 
-// The desktop's resource string on the root window, as xrdb sets it; empty text removes it.
-void setDesktopResources(Display* display, const std::string& text)
-{
-    const Window root = DefaultRootWindow(display);
-    if (text.empty())
-        XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
-    else
-        XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()));
-    XSync(display, False);
-}
 
 // A controller of its own, initialised and connected to nothing.
 IEditController* makeController()
@@ -123,27 +112,13 @@ void attach(IPlugView* view, RunLoopFrame& frame, X11TestHost& host)
     host.pump([&frame] { frame.service(); }, 200);
 }
 
-bool waitForMenu()
-{
-    Display* display = XOpenDisplay(nullptr);
-    bool shown = false;
-    int x, y, width, height;
-    for (int attempt = 0; display && attempt < 250 && !shown; ++attempt) {
-        shown = X11TestHost::findPopup(display, x, y, width, height);
-        if (!shown)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (display)
-        XCloseDisplay(display);
-    return shown;
-}
 
 // Entry 0: 100 %, 1: 150 %, 2: 200 % of the menu a right-click on the faceplate opens.
 void chooseZoom(X11TestHost& host, RunLoopFrame& frame, int entry)
 {
     host.drive([&frame] { frame.service(); }, [entry](x11test::Input& in) {
         in.click(20, 130, 3);  // the faceplate, outside the controls
-        if (!waitForMenu())
+        if (!X11TestHost::waitForPopup())
             return;
         for (int i = 0; i <= entry; ++i)
             in.tap(XK_Down);
@@ -329,7 +304,7 @@ TEST_F(Vst3ViewX11, TheZoomIsTheUsersChoiceElseTheLargerOfHostAndDesktop)
                           Case{"100", "Xft.dpi:\t192\n", 2.0f, 400}, Case{"150", "", 1.0f, 600}}) {
         SCOPED_TRACE(std::string(c.stored) + " | " + c.resources + " | " + std::to_string(c.hostScale));
         storeZoom(c.stored);
-        setDesktopResources(host.display(), c.resources);
+        X11TestHost::setDesktopResources(host.display(), c.resources);
         IPlugView* view = plugin->controller()->createView("editor");
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(setContentScale(view, c.hostScale), kResultOk);
@@ -341,7 +316,7 @@ TEST_F(Vst3ViewX11, TheZoomIsTheUsersChoiceElseTheLargerOfHostAndDesktop)
         EXPECT_EQ(view->removed(), kResultOk);
         view->release();
     }
-    setDesktopResources(host.display(), "");
+    X11TestHost::setDesktopResources(host.display(), "");
 
     // A new content scale while the window is open: the frame is asked, and nothing is stored.
     storeZoom("");
